@@ -1,0 +1,153 @@
+// varok/guts.h: the guts interfaces, their slot orders and their identifiers.
+//
+// A guts object holds the heap part of a VarData (a string, a sequence, a byte block, a cell).
+// Guts follow the COM object model: abstract interfaces with a fixed slot order, QueryInterface,
+// and a reference count. Every interface here is a binary contract with separately built modules:
+// never reorder, insert or remove a method. Overloads are declared in slot order.
+//
+// Ownership: a function or slot that creates a guts object hands out one reference, which the
+// caller gives back with Release (usually by storing the pointer in a VarData). Pointers handed
+// out by Text, GetBytes and the like are borrowed: valid while the caller holds a reference.
+// Reference counts change under one process-wide lock, so counting is safe from any thread;
+// nothing else of a guts object is locked.
+#ifndef VAROK_GUTS_H
+#define VAROK_GUTS_H
+
+#include "varok/config.h"
+
+namespace varok {
+
+class VarData;
+
+// COM status code: kS_OK on success, kE_NOINTERFACE when QueryInterface does not know the id.
+using HRESULT = int32_t;
+constexpr HRESULT kS_OK = 0;
+constexpr HRESULT kE_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+
+// Interface identifier in the usual COM layout; compared as 16 bytes.
+struct GUID {
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
+};
+static_assert(sizeof(GUID) == 16, "GUID is 16 bytes");
+
+inline bool operator==(const GUID& a, const GUID& b) {
+  const uint8_t* x = reinterpret_cast<const uint8_t*>(&a);
+  const uint8_t* y = reinterpret_cast<const uint8_t*>(&b);
+  for (int i = 0; i < 16; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+
+inline constexpr GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr GUID IID_IVarDataGuts = {0xCC498480, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataSequence = {0xCC498481, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataAnsi = {0xCC498482, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataUnicode = {0xCC498483, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataRaw = {0xDFDA5DA0, 0xD895, 0x11D1, {0x86, 0xBF, 0x00, 0xA0, 0x24, 0x6D, 0xF4, 0x48}};
+inline constexpr GUID IID_IVarDataCell = {0xB30C0A71, 0x6919, 0x11D2, {0x8C, 0x75, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
+inline constexpr GUID IID_IAnsiGuts = {0xA6B35961, 0x74EB, 0x11D2, {0x8C, 0x76, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
+
+// The COM base interface. Slots 0-2.
+class IUnknown {
+ public:
+  // On a known id: stores the interface pointer in *out, adds a reference, answers kS_OK.
+  // Otherwise stores null and answers kE_NOINTERFACE; the count is unchanged.
+  virtual HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) = 0;
+  // Adds one reference; answers the new count.
+  virtual uint32_t VRK_STDCALL AddRef() = 0;
+  // Drops one reference; answers the new count. At 0 the object is destroyed and every pointer
+  // to it is dead.
+  virtual uint32_t VRK_STDCALL Release() = 0;
+};
+
+// The common interface of every guts object. Slots 3-5 follow IUnknown's.
+class IVarDataGuts : public IUnknown {
+ public:
+  // The guts read as a boolean, by the class's own rule.
+  virtual bool VRK_STDCALL ToBool() = 0;
+  // The guts read as a double, by the class's own rule.
+  virtual double VRK_STDCALL ToDouble() = 0;
+  // Three-way comparison with another guts of the same class (never null, never another class):
+  // negative, zero or positive as this orders before, equal to or after `other`.
+  virtual int32_t VRK_STDCALL Compare(IVarDataGuts* other) = 0;
+};
+
+// A narrow (ANSI code page) string value. Immutable.
+class IVarDataAnsi : public IVarDataGuts {
+ public:
+  // The NUL-terminated text (borrowed; never null).
+  virtual const char* VRK_STDCALL Text() = 0;
+  // The length in bytes, without the NUL (recorded, constant time).
+  virtual uint32_t VRK_STDCALL Length() = 0;
+};
+
+// A UTF-16 string value. Immutable.
+class IVarDataUnicode : public IVarDataGuts {
+ public:
+  // The NUL-terminated text (borrowed; never null).
+  virtual const WideChar* VRK_STDCALL Text() = 0;
+  // The length in UTF-16 code units, without the NUL.
+  virtual uint32_t VRK_STDCALL Length() = 0;
+};
+
+// A growable sequence of values, indexed from 0. Not locked: SetAt must not run while another
+// thread uses the same sequence.
+class IVarDataSequence : public IVarDataGuts {
+ public:
+  // A copy of element `index` (its guts gain a reference), or a KindMissing value out of range.
+  virtual VarData VRK_STDCALL GetAt(uint32_t index) = 0;
+  // Stores `value` at `index`, growing the sequence with KindMissing fill when needed; a
+  // KindMissing value beyond the end changes nothing.
+  virtual void VRK_STDCALL SetAt(uint32_t index, VarData value) = 0;
+  // The number of elements.
+  virtual uint32_t VRK_STDCALL Count() = 0;
+  // A new sequence (count 1, owned by the caller) sharing every element's guts; null when it
+  // cannot be allocated.
+  virtual IVarDataSequence* VRK_STDCALL Clone() = 0;
+};
+
+// An immutable block of bytes.
+class IVarDataRaw : public IVarDataGuts {
+ public:
+  // Stores the block's address (borrowed) and length; answers true.
+  virtual bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) = 0;
+};
+
+// One value with two 16-bit labels. Immutable.
+class IVarDataCell : public IVarDataGuts {
+ public:
+  // Stores both labels and assigns the held value into *value, which must be a valid VarData
+  // (its old guts are released).
+  virtual void VRK_STDCALL GetCell(uint16_t* labelA, uint16_t* labelB, VarData* value) = 0;
+};
+
+// The string operations of an ANSI string guts: its second interface. Every building operation
+// answers a new object with count 1 (owned by the caller), or null when memory runs out.
+class IAnsiGuts : public IUnknown {
+ public:
+  virtual const char* VRK_STDCALL Text() = 0;
+  virtual uint32_t VRK_STDCALL Length() = 0;
+  // Case-insensitive comparison (letters folded to lower case); null reads as the empty text.
+  virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0;
+  virtual int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) = 0;
+  // Byte-wise unsigned comparison answering -1, 0 or 1; a proper prefix orders first.
+  virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0;
+  virtual int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) = 0;
+  virtual IAnsiGuts* VRK_STDCALL ToLower() = 0;
+  virtual IAnsiGuts* VRK_STDCALL ToUpper() = 0;
+  virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0;
+  virtual IAnsiGuts* VRK_STDCALL Concat(IAnsiGuts* other) = 0;
+  virtual IAnsiGuts* VRK_STDCALL Left(uint32_t n) = 0;
+  virtual IAnsiGuts* VRK_STDCALL Right(uint32_t n) = 0;
+  virtual IAnsiGuts* VRK_STDCALL Mid(uint32_t start, uint32_t count) = 0;
+  // Each run of letters gets an upper-case first letter and lower-case others.
+  virtual IAnsiGuts* VRK_STDCALL Capitalize() = 0;
+};
+
+}  // namespace varok
+
+#endif  // VAROK_GUTS_H

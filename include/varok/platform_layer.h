@@ -1,0 +1,56 @@
+// varok/platform_layer.h: the public part of the library's own platform layer on Linux.
+//
+// On Windows the library runs on the Win32 API and these functions do not exist: use
+// CreateThread, WaitForSingleObject and CloseHandle there. On Linux, libvarok.so exports them so
+// that client modules can start threads whose handles the thread registry can wait for.
+#ifndef VAROK_PLATFORM_LAYER_H
+#define VAROK_PLATFORM_LAYER_H
+
+#include "varok/config.h"
+
+namespace varok {
+namespace platform {
+
+using DWORD = uint32_t;
+using BOOL = int;
+
+// Win32's INFINITE, WAIT_OBJECT_0, WAIT_TIMEOUT and WAIT_FAILED, under names that are no macros.
+constexpr DWORD kInfinite = 0xFFFFFFFFu;
+constexpr DWORD kWaitObject0 = 0;
+constexpr DWORD kWaitTimeout = 258;
+constexpr DWORD kWaitFailed = 0xFFFFFFFFu;
+
+// Starts fn(arg) on a new thread. Answers a handle that becomes signalled when fn has returned
+// (the caller owns it: CloseHandle it, or hand it to RegisterThreadHandle), and stores the new
+// thread's id in *threadId when threadId is not null. Null when the thread cannot be started.
+VRK_API HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId);
+
+// Waits until the handle (an event or a thread) is signalled or `milliseconds` pass (kInfinite:
+// no limit; 0: a poll). kWaitObject0, kWaitTimeout, or kWaitFailed for a closed or unknown handle.
+VRK_API DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Closes a handle. FALSE for a handle that is closed already or was never opened (handle values
+// are never reused, so a second close is always caught). A thread runs on when its handle closes.
+VRK_API BOOL CloseHandle(HANDLE handle);
+
+// A non-zero id of the calling thread, unique within the process.
+VRK_API DWORD GetCurrentThreadId();
+
+// Handles opened and not yet closed, and CloseHandle calls that failed: for tests that check a
+// handle is closed exactly once.
+VRK_API uint32_t OpenHandleCount();
+VRK_API uint32_t FailedCloseCount();
+
+// Where OutputDebugStringA writes (standard error by default); answers the previous sink. Null
+// restores the default.
+using DebugOutputSink = void (*)(const char* text);
+VRK_API DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+
+// Live critical sections and task allocator references, for tests of load and unload.
+VRK_API uint32_t LiveCriticalSectionCount();
+VRK_API uint32_t TaskAllocatorReferenceCount();
+
+}  // namespace platform
+}  // namespace varok
+
+#endif  // VAROK_PLATFORM_LAYER_H

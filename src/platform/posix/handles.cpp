@@ -1,0 +1,170 @@
+// Waitable handles of the layer: events and threads. A handle value is a number from a counter,
+// never reused, so a second CloseHandle or a wait on a closed handle is always detected.
+// The object behind a handle is shared with its thread: closing the handle of a running thread
+// lets the thread run on, and the object goes when both are done with it.
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/posix/posix_platform.h"
+
+namespace varok {
+namespace platform {
+namespace {
+
+struct Waitable {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool signalled = false;
+  bool manualReset = true;
+};
+
+// The table of open handles. Leaked on purpose: threads may still end (and touch their objects)
+// while static destructors run at process exit.
+struct HandleTable {
+  std::mutex mutex;
+  std::map<uintptr_t, std::shared_ptr<Waitable>> open;
+  uintptr_t nextValue = 0x100;
+  uint32_t failedCloses = 0;
+};
+
+HandleTable& Table() {
+  static HandleTable* table = new HandleTable;
+  return *table;
+}
+
+HANDLE Open(std::shared_ptr<Waitable> object) {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  uintptr_t value = table.nextValue;
+  table.nextValue += 4;  // handle values look like Win32's: multiples of 4
+  table.open.emplace(value, std::move(object));
+  return reinterpret_cast<HANDLE>(value);
+}
+
+std::shared_ptr<Waitable> Find(HANDLE handle) {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.open.find(reinterpret_cast<uintptr_t>(handle));
+  return it == table.open.end() ? nullptr : it->second;
+}
+
+void Signal(Waitable& object, bool signalled) {
+  std::lock_guard<std::mutex> lock(object.mutex);
+  object.signalled = signalled;
+  if (signalled) object.changed.notify_all();
+}
+
+std::atomic<DWORD> nextThreadId{1};
+thread_local DWORD currentThreadId = 0;
+
+struct ThreadStart {
+  void (*fn)(void*);
+  void* arg;
+  DWORD id;
+  std::shared_ptr<Waitable> done;
+};
+
+void* RunThread(void* raw) {
+  std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
+  currentThreadId = start->id;
+  start->fn(start->arg);
+  Signal(*start->done, true);
+  return nullptr;
+}
+
+}  // namespace
+
+HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {
+  auto event = std::make_shared<Waitable>();
+  event->manualReset = manualReset != 0;
+  event->signalled = initialState != 0;
+  return Open(std::move(event));
+}
+
+BOOL SetEvent(HANDLE event) {
+  std::shared_ptr<Waitable> object = Find(event);
+  if (!object) return 0;
+  Signal(*object, true);
+  return 1;
+}
+
+BOOL ResetEvent(HANDLE event) {
+  std::shared_ptr<Waitable> object = Find(event);
+  if (!object) return 0;
+  Signal(*object, false);
+  return 1;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  std::shared_ptr<Waitable> object = Find(handle);
+  if (!object) return kWaitFailed;
+  std::unique_lock<std::mutex> lock(object->mutex);
+  auto ready = [&] { return object->signalled; };
+  if (milliseconds == kInfinite) {
+    object->changed.wait(lock, ready);
+  } else if (!object->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ready)) {
+    return kWaitTimeout;
+  }
+  if (!object->manualReset) object->signalled = false;
+  return kWaitObject0;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  HandleTable& table = Table();
+  std::shared_ptr<Waitable> closing;  // released after the table's lock
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.open.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == table.open.end()) {
+    ++table.failedCloses;
+    return 0;
+  }
+  closing = std::move(it->second);
+  table.open.erase(it);
+  return 1;
+}
+
+HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  auto done = std::make_shared<Waitable>();
+  DWORD id = nextThreadId.fetch_add(1, std::memory_order_relaxed);
+  auto* start = new ThreadStart{fn, arg, id, done};
+  HANDLE handle = Open(done);
+
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int failed = pthread_create(&thread, &attributes, &RunThread, start);
+  pthread_attr_destroy(&attributes);
+  if (failed) {
+    delete start;
+    CloseHandle(handle);
+    return nullptr;
+  }
+  if (threadId) *threadId = id;
+  return handle;
+}
+
+DWORD GetCurrentThreadId() {
+  if (currentThreadId == 0) currentThreadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
+  return currentThreadId;
+}
+
+uint32_t OpenHandleCount() {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return static_cast<uint32_t>(table.open.size());
+}
+
+uint32_t FailedCloseCount() {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  return table.failedCloses;
+}
+
+}  // namespace platform
+}  // namespace varok

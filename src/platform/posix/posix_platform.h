@@ -1,0 +1,128 @@
+// The platform layer on Linux and other POSIX systems: what the library needs of each Win32 and
+// Microsoft run-time call, written from scratch over pthreads, futexes and the C library.
+#ifndef VAROK_SRC_PLATFORM_POSIX_POSIX_PLATFORM_H
+#define VAROK_SRC_PLATFORM_POSIX_POSIX_PLATFORM_H
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+
+#include "varok/platform_layer.h"
+
+namespace varok {
+namespace platform {
+
+using WORD = uint16_t;
+using LONG = int32_t;
+
+// --- critical sections ------------------------------------------------------------------------
+//
+// A recursive lock. `state` is 0 (free), 1 (held) or 2 (held, maybe with sleepers); only the
+// owner touches `recursion`. Entering free takes one compare-and-swap and leaving one exchange;
+// the kernel is called only under contention.
+struct CRITICAL_SECTION {
+  std::atomic<uint32_t> state;
+  std::atomic<uintptr_t> owner;  // pthread_self() of the holder, 0 when free
+  uint32_t recursion;
+};
+
+void InitializeCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSectionContended(CRITICAL_SECTION* section);
+void WakeCriticalSectionWaiter(CRITICAL_SECTION* section);
+
+inline void EnterCriticalSection(CRITICAL_SECTION* section) {
+  uint32_t expected = 0;
+  if (section->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+    section->owner.store(static_cast<uintptr_t>(pthread_self()), std::memory_order_relaxed);
+    section->recursion = 1;
+    return;
+  }
+  if (section->owner.load(std::memory_order_relaxed) == static_cast<uintptr_t>(pthread_self())) {
+    ++section->recursion;
+    return;
+  }
+  EnterCriticalSectionContended(section);
+}
+
+inline void LeaveCriticalSection(CRITICAL_SECTION* section) {
+  if (--section->recursion != 0) return;
+  section->owner.store(0, std::memory_order_relaxed);
+  if (section->state.exchange(0, std::memory_order_release) == 2) WakeCriticalSectionWaiter(section);
+}
+
+// --- events and handles -------------------------------------------------------------------
+
+// Manual- or auto-reset event. Security attributes and names are not supported (pass null).
+HANDLE CreateEventA(void* securityAttributes, BOOL manualReset, BOOL initialState, const char* name);
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+
+// --- time, diagnostics, COM -------------------------------------------------------------------
+
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+void GetLocalTime(SYSTEMTIME* time);
+
+// Sends the text to the debug output sink.
+void OutputDebugStringA(const char* text);
+
+// The task allocator: only its reference counting is offered.
+class IMalloc {
+ public:
+  virtual uint32_t AddRef() = 0;
+  virtual uint32_t Release() = 0;
+};
+// Context 1 (the task allocator) only; stores the process-wide allocator with one more reference.
+LONG CoGetMalloc(DWORD context, IMalloc** allocator);
+
+// --- the Microsoft run-time's string functions --------------------------------------------------
+
+// Case-insensitive comparisons that fold letters to lower case (current locale), bytes taken as
+// unsigned; the answer is the difference of the first differing folded characters.
+int _stricmp(const char* a, const char* b);
+int _strnicmp(const char* a, const char* b, size_t count);
+int _wcsicmp(const WideChar* a, const WideChar* b);
+char* _strlwr(char* text);
+char* _strupr(char* text);
+// vsnprintf with the Microsoft answer: -1 when the text and its NUL do not fit.
+int _vsnprintf(char* buffer, size_t size, const char* format, va_list args);
+// UTF-16 to the current locale's multibyte text; (size_t)-1 for a unit with no narrow form.
+size_t wcstombs(char* out, const WideChar* text, size_t size);
+size_t wcslen(const WideChar* text);
+
+// --- module load and unload ---------------------------------------------------------------
+
+constexpr DWORD kDllProcessDetach = 0;
+constexpr DWORD kDllProcessAttach = 1;
+using ModuleEntryPoint = BOOL(VRK_STDCALL*)(HANDLE module, DWORD reason, void* reserved);
+
+// Calls the module entry point as the Windows loader would: attach when constructed (after the
+// static objects defined before it), detach when destroyed (before them).
+class ModuleLifetime {
+ public:
+  explicit ModuleLifetime(ModuleEntryPoint entry);
+  ~ModuleLifetime();
+  ModuleLifetime(const ModuleLifetime&) = delete;
+  ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+
+ private:
+  ModuleEntryPoint entry_;
+  HANDLE module_;
+};
+
+}  // namespace platform
+}  // namespace varok
+
+#endif  // VAROK_SRC_PLATFORM_POSIX_POSIX_PLATFORM_H

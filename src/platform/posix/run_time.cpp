@@ -1,0 +1,147 @@
+// The layer's Microsoft run-time functions, local time, debug output and task allocator.
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <cwctype>
+
+#include "platform/posix/posix_platform.h"
+
+namespace varok {
+namespace platform {
+namespace {
+
+int FoldLower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+int FoldLowerWide(WideChar c) {
+  // A surrogate code unit has no case; everything else folds as the code point it is.
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  return static_cast<int>(std::towlower(static_cast<wint_t>(c)));
+}
+
+void WriteToStandardError(const char* text) { std::fputs(text, stderr); }
+
+std::atomic<DebugOutputSink> debugSink{nullptr};
+
+// The task allocator is one process-wide object; only its references are counted.
+class TaskAllocator final : public IMalloc {
+ public:
+  uint32_t AddRef() override { return references_.fetch_add(1) + 1; }
+  uint32_t Release() override { return references_.fetch_sub(1) - 1; }
+  uint32_t References() const { return references_.load(); }
+
+ private:
+  std::atomic<uint32_t> references_{0};
+};
+
+TaskAllocator& TheTaskAllocator() {
+  static TaskAllocator* allocator = new TaskAllocator;  // outlives every static destructor
+  return *allocator;
+}
+
+}  // namespace
+
+int _stricmp(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    int x = FoldLower(*a), y = FoldLower(*b);
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+int _strnicmp(const char* a, const char* b, size_t count) {
+  for (; count != 0; --count, ++a, ++b) {
+    int x = FoldLower(*a), y = FoldLower(*b);
+    if (x != y || x == 0) return x - y;
+  }
+  return 0;
+}
+
+int _wcsicmp(const WideChar* a, const WideChar* b) {
+  for (;; ++a, ++b) {
+    int x = FoldLowerWide(*a), y = FoldLowerWide(*b);
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+char* _strlwr(char* text) {
+  for (char* p = text; *p; ++p) *p = static_cast<char>(FoldLower(*p));
+  return text;
+}
+
+char* _strupr(char* text) {
+  for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return text;
+}
+
+int _vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
+  int written = std::vsnprintf(buffer, size, format, args);
+  if (written < 0 || static_cast<size_t>(written) >= size) return -1;
+  return written;
+}
+
+size_t wcslen(const WideChar* text) {
+  const WideChar* end = text;
+  while (*end) ++end;
+  return static_cast<size_t>(end - text);
+}
+
+size_t wcstombs(char* out, const WideChar* text, size_t size) {
+  std::mbstate_t state{};
+  char bytes[MB_LEN_MAX];
+  size_t total = 0;
+  for (const WideChar* p = text; *p; ++p) {
+    char32_t point = *p;
+    if (point >= 0xD800 && point <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      point = 0x10000 + ((point - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (point >= 0xD800 && point <= 0xDFFF) {
+      return static_cast<size_t>(-1);  // a lone surrogate has no narrow form
+    }
+    size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(point), &state);
+    if (n == static_cast<size_t>(-1)) return n;
+    if (out) {
+      if (total + n > size) return total;
+      std::memcpy(out + total, bytes, n);
+    }
+    total += n;
+  }
+  if (out && total < size) out[total] = '\0';
+  return total;
+}
+
+void GetLocalTime(SYSTEMTIME* time) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local;
+  localtime_r(&now.tv_sec, &local);
+  time->wYear = static_cast<WORD>(local.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  time->wDay = static_cast<WORD>(local.tm_mday);
+  time->wHour = static_cast<WORD>(local.tm_hour);
+  time->wMinute = static_cast<WORD>(local.tm_min);
+  time->wSecond = static_cast<WORD>(local.tm_sec);
+  time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}
+
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink) { return debugSink.exchange(sink); }
+
+void OutputDebugStringA(const char* text) {
+  DebugOutputSink sink = debugSink.load();
+  (sink ? sink : &WriteToStandardError)(text);
+}
+
+LONG CoGetMalloc(DWORD context, IMalloc** allocator) {
+  constexpr LONG kInvalidArgument = static_cast<LONG>(0x80070057u);
+  if (context != 1 || !allocator) return kInvalidArgument;
+  TheTaskAllocator().AddRef();
+  *allocator = &TheTaskAllocator();
+  return 0;
+}
+
+uint32_t TaskAllocatorReferenceCount() { return TheTaskAllocator().References(); }
+
+}  // namespace platform
+}  // namespace varok

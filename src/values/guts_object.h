@@ -1,0 +1,69 @@
+// GutsObject: the one implementation of QueryInterface, AddRef and Release that every guts class
+// shares, and of its reference count.
+//
+//   class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
+//     static constexpr InterfaceEntry kInterfaces[] = {...};  // answered ids, in test order
+//   };
+//
+// The count starts at 1, owned by the creator. AddRef and Release change it under RefCountLock;
+// the Release that brings it to 0 deletes the object as Derived (so Derived must be final), after
+// the lock has been left. Objects come from the allocation seam: create them with
+// `new (std::nothrow) Derived(...)`, which answers null when memory runs out.
+#ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
+#define VAROK_SRC_VALUES_GUTS_OBJECT_H
+
+#include "frame/allocation.h"
+#include "frame/ref_count_lock.h"
+#include "varok/guts.h"
+
+namespace varok {
+
+// A second interface for classes that have only one.
+struct NoSecondInterface {};
+
+// One identifier a class answers, and which of its interface pointers it hands out for it.
+struct InterfaceEntry {
+  const GUID* iid;
+  bool secondInterface;  // false: the Primary pointer; true: the Secondary pointer
+};
+
+template <class Derived, class Primary, class Secondary = NoSecondInterface>
+class GutsObject : public Primary, public Secondary, public SeamAllocated {
+ public:
+  // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
+  // answers kS_OK. Otherwise stores null and answers kE_NOINTERFACE.
+  HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
+    for (const InterfaceEntry& entry : Derived::kInterfaces) {
+      if (*entry.iid == iid) {
+        *out = entry.secondInterface ? SecondPointer() : static_cast<Primary*>(this);
+        AddRef();
+        return kS_OK;
+      }
+    }
+    *out = nullptr;
+    return kE_NOINTERFACE;
+  }
+
+  uint32_t VRK_STDCALL AddRef() override { return static_cast<uint32_t>(CountUp(count_)); }
+
+  uint32_t VRK_STDCALL Release() override {
+    int32_t remaining = CountDown(count_);
+    if (remaining == 0) delete static_cast<Derived*>(this);
+    return static_cast<uint32_t>(remaining);
+  }
+
+ protected:
+  GutsObject() = default;
+  ~GutsObject() = default;  // not virtual: Release deletes through Derived
+  GutsObject(const GutsObject&) = delete;
+  GutsObject& operator=(const GutsObject&) = delete;
+
+ private:
+  void* SecondPointer() { return static_cast<Secondary*>(this); }
+
+  int32_t count_ = 1;
+};
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_VALUES_GUTS_OBJECT_H

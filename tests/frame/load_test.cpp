@@ -1,0 +1,71 @@
+// Loads and unloads the production library with nothing else called: the process-wide objects
+// come and go, and nothing reaches the debug output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/dynamic_library.h"
+
+#if !VRK_PLATFORM_WINDOWS
+#include <unistd.h>
+#endif
+
+namespace {
+
+#if !VRK_PLATFORM_WINDOWS
+// The layer's default debug sink is standard error: capture it around load and unload.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  std::string Finish() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    std::string text;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+    std::fclose(file_);
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_;
+};
+#endif
+
+using CountFunction = uint32_t (*)();
+
+TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
+#if !VRK_PLATFORM_WINDOWS
+  StandardErrorCapture capture;
+#endif
+  void* library = varok_test::OpenLibrary(VAROK_LIBRARY_PATH);
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(varok_test::FindSymbol(library, "vrk_malloc"), nullptr);
+  EXPECT_NE(varok_test::FindSymbol(library, "vrk_free"), nullptr);
+  EXPECT_EQ(varok_test::FindSymbol(library, "DllMain"), nullptr) << "internal names stay hidden";
+#if !VRK_PLATFORM_WINDOWS
+  // The layer's own functions have C++ names in namespace varok::platform.
+  auto criticalSections = reinterpret_cast<CountFunction>(
+      varok_test::FindSymbol(library, "_ZN5varok8platform24LiveCriticalSectionCountEv"));
+  auto taskAllocator = reinterpret_cast<CountFunction>(
+      varok_test::FindSymbol(library, "_ZN5varok8platform27TaskAllocatorReferenceCountEv"));
+  ASSERT_NE(criticalSections, nullptr);
+  ASSERT_NE(taskAllocator, nullptr);
+  EXPECT_GE(criticalSections(), 1u) << "RefCountLock exists once loaded";
+  EXPECT_EQ(taskAllocator(), 1u) << "the task allocator is held from load to unload";
+#endif
+  EXPECT_TRUE(varok_test::CloseLibrary(library));
+#if !VRK_PLATFORM_WINDOWS
+  EXPECT_EQ(capture.Finish(), "");
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "frame/testing_hooks.h"
+#include "values/guts_object.h"
+#include "varok/vardata.h"
+
+// Inside namespace varok, so that the library's GUID and IUnknown win over windows.h's.
+namespace varok {
+namespace {
+
+// A minimal class on the shared base, answering the ids in the order a one-interface class does.
+class ProbeGuts final : public GutsObject<ProbeGuts, IVarDataRaw> {
+ public:
+  static constexpr InterfaceEntry kInterfaces[] = {
+      {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataRaw, false}};
+  bool VRK_STDCALL ToBool() override { return true; }
+  double VRK_STDCALL ToDouble() override { return 0.0; }
+  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
+  bool VRK_STDCALL GetBytes(const uint8_t**, uint32_t*) override { return true; }
+};
+
+TEST(GutsObject, CountsStartAtOneAndAnswerTheNewCount) {
+  int64_t live = vrk_testing_LiveBlocks();
+  IVarDataRaw* guts = new (std::nothrow) ProbeGuts;
+  ASSERT_NE(guts, nullptr);
+  EXPECT_EQ(vrk_testing_LiveBlocks(), live + 1) << "guts come from the allocation seam";
+  EXPECT_EQ(guts->AddRef(), 2u);
+  EXPECT_EQ(guts->Release(), 1u);
+  EXPECT_EQ(guts->Release(), 0u);
+  EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the object";
+}
+
+TEST(GutsObject, QueryInterfaceAnswersKnownIdsWithTheSamePointer) {
+  IVarDataRaw* guts = new ProbeGuts;
+  const GUID* known[] = {&IID_IUnknown, &IID_IVarDataGuts, &IID_IVarDataRaw};
+  uint32_t expectedCount = 1;
+  for (const GUID* iid : known) {
+    void* out = nullptr;
+    EXPECT_EQ(guts->QueryInterface(*iid, &out), kS_OK);
+    EXPECT_EQ(out, static_cast<void*>(guts));
+    ++expectedCount;
+  }
+  const GUID* unknown[] = {&IID_IVarDataCell, &IID_IVarDataAnsi, &IID_IAnsiGuts, &IID_IVarDataSequence};
+  for (const GUID* iid : unknown) {
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(guts->QueryInterface(*iid, &out), kE_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+  }
+  EXPECT_EQ(guts->AddRef(), expectedCount + 1) << "only successful queries add references";
+  for (uint32_t n = expectedCount + 1; n > 0; --n) guts->Release();
+}
+
+TEST(GutsObject, CreationAnswersNullWhenMemoryRunsOut) {
+  vrk_testing_FailAllocations(0, 1);
+  IVarDataRaw* guts = new (std::nothrow) ProbeGuts;
+  vrk_testing_FailAllocations(0, 0);
+  EXPECT_EQ(guts, nullptr);
+}
+
+TEST(GutsObject, InterfaceIdsHaveTheirComLayout) {
+  const unsigned char expected[16] = {0x80, 0x84, 0x49, 0xCC, 0xDC, 0x9C, 0xD1, 0x11,
+                                      0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0};
+  EXPECT_EQ(std::memcmp(&IID_IVarDataGuts, expected, 16), 0);
+  EXPECT_FALSE(IID_IVarDataGuts == IID_IVarDataSequence);
+}
+
+}  // namespace
+}  // namespace varok
