@@ -116,11 +116,13 @@ class VarData {
 
   // Releases the guts, if any, and clears the pointer; the type word stays. Destroying twice
   // therefore releases once. The pointer is cleared through a volatile store, which the compiler
-  // may not drop as a store into an object whose lifetime ends.
+  // may not drop as a store into an object whose lifetime ends. The store goes through the packed
+  // union itself: on 64-bit targets the pointer sits 4 bytes into the record, so a plain
+  // `IVarDataGuts**` to it would claim an alignment the field does not have.
   ~VarData() {
     if ((type & GutsFlag) && payload.guts) {
       IVarDataGuts* guts = payload.guts;
-      *static_cast<IVarDataGuts* volatile*>(&payload.guts) = nullptr;
+      static_cast<volatile Payload&>(payload).guts = nullptr;
       guts->Release();
     }
   }
