@@ -36,3 +36,9 @@ if(VAROK_SANITIZE)
   add_compile_options(${sanitize_flags} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(${sanitize_flags})
 endif()
+
+# Fuzzing builds: the whole library carries libFuzzer's coverage instrumentation, so that the fuzz
+# targets (fuzz/, which link libFuzzer's driver) are guided through it.
+if(VAROK_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
