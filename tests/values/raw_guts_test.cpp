@@ -16,7 +16,9 @@ constexpr uint16_t KindRaw = GutsFlag | 8;
 using RawGutsTest = varok_test::LeakCheckTest;
 using Bytes = std::vector<uint8_t>;
 
-VarData RawValue(const Bytes& bytes) { return VarData::Adopt(KindRaw, NewRawGuts(bytes.data(), static_cast<uint32_t>(bytes.size()))); }
+VarData RawValue(const Bytes& bytes) {
+  return VarData::Adopt(KindRaw, NewRawGuts(bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
 
 TEST_F(RawGutsTest, KeepsItsOwnCopyOfTheBlock) {
   for (Bytes block : {Bytes{}, Bytes{0x00}, Bytes{0x10, 0x00, 0xFF, 0x7F}}) {
