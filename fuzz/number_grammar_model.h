@@ -2,7 +2,8 @@
 // blanks, an optional sign, then either "0...x" and hex digits or the decimal parts one after
 // the other. It shares nothing with the library's table-driven scanner, so where the two
 // disagree one of them is wrong. The arithmetic is the library's: each step rounded to double,
-// the exponent kept in 16 bits and applied by repeated squaring of 10 or of the double 0.1.
+// the exponent kept in 16 bits and applied by repeated squaring of 10 or of the double 0.1, and a
+// zero mantissa left as it is (never multiplied by a base that squared its way to infinity).
 #ifndef VAROK_FUZZ_NUMBER_GRAMMAR_MODEL_H
 #define VAROK_FUZZ_NUMBER_GRAMMAR_MODEL_H
 
@@ -122,12 +123,14 @@ inline ModelNumber ReadNumberModel(const char* text, size_t length) {
   if (i != length) return result;
 
   double base = exponentNegative ? 0.1 : 10.0;
-  if (exponent & 1) mantissa = mantissa * base;
-  exponent >>= 1;
-  while (exponent != 0) {
-    base = base * base;
+  if (mantissa != 0.0) {
     if (exponent & 1) mantissa = mantissa * base;
     exponent >>= 1;
+    while (exponent != 0) {
+      base = base * base;
+      if (exponent & 1) mantissa = mantissa * base;
+      exponent >>= 1;
+    }
   }
   result.accepted = true;
   result.value = negative ? -mantissa : mantissa;
