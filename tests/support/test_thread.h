@@ -5,6 +5,7 @@
 #define VAROK_TESTS_SUPPORT_TEST_THREAD_H
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -25,9 +26,12 @@ class Latch {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return open_; });
   }
-  bool IsOpen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return open_;
+  // Waits at most `milliseconds`; true when the latch opened. Only for checking that something
+  // does not happen: a correct program never opens the latch, and the bound merely limits how
+  // long a faulty one gets to show itself.
+  bool WaitAtMost(int milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return open_; });
   }
 
  private:

@@ -98,16 +98,26 @@ TEST_F(ThreadRegistryTest, CreatorUnregistrationReturnsAfterTheThreadEndedAndClo
   registry_.Register(thread.handle());
   EXPECT_FALSE(Idle());
 
-  Latch calling;
+  Latch calling, returned;
   bool endedAtReturn = false;
   std::thread creator([&] {
     calling.Open();
     registry_.Unregister(thread.handle(), thread.id());
     endedAtReturn = thread.BodyReturned();
+    returned.Open();
   });
   calling.Wait();
+  EXPECT_FALSE(returned.WaitAtMost(50)) << "returned while the thread still ran";
+  // The creator waits before taking the registry's lock, so others get it meanwhile.
+  Latch lockTaken;
+  std::thread other([&] {
+    EXPECT_EQ(EntryOf(thread), 1);
+    lockTaken.Open();
+  });
+  EXPECT_TRUE(lockTaken.WaitAtMost(10000)) << "the lock was held while waiting for the thread";
   thread.Release();
   creator.join();
+  other.join();
 
   EXPECT_TRUE(endedAtReturn);
   EXPECT_FALSE(IsOpen(thread.handle()));
