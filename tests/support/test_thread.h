@@ -57,6 +57,8 @@ class TestThread {
 
   varok::HANDLE handle() const { return handle_; }
   uint32_t id() const { return id_; }
+  // True while the thread's handle is open (whoever holds it has not closed it yet).
+  bool HandleOpen() const { return IsOpen(handle_, id_); }
   // Lets the body run.
   void Release() { release_.Open(); }
   // True once the body has returned (the thread's last act before it ends).

@@ -16,6 +16,10 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0600
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600  // GetThreadId
+#endif
 #include <windows.h>
 
 #include <memory>
@@ -52,10 +56,11 @@ inline uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
 // Waits without a time-out; true when the handle was signalled.
 inline bool WaitFor(varok::HANDLE handle) { return ::WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0; }
 inline bool CloseThreadHandle(varok::HANDLE handle) { return ::CloseHandle(handle) != 0; }
-// A closed handle fails GetHandleInformation.
-inline bool IsOpen(varok::HANDLE handle) {
+// A closed handle fails GetHandleInformation. Windows reuses handle values at once, so a value
+// that is valid again must also still name the same thread to count as the same handle.
+inline bool IsOpen(varok::HANDLE handle, uint32_t threadId) {
   DWORD flags = 0;
-  return ::GetHandleInformation(handle, &flags) != 0;
+  return ::GetHandleInformation(handle, &flags) != 0 && ::GetThreadId(handle) == threadId;
 }
 // Windows keeps no count of failed closes.
 constexpr bool kCountsHandles = false;
@@ -73,7 +78,7 @@ inline bool WaitFor(varok::HANDLE handle) {
 }
 inline bool CloseThreadHandle(varok::HANDLE handle) { return varok::platform::CloseHandle(handle) != 0; }
 // The layer never reuses a handle value, and a wait on a closed one fails.
-inline bool IsOpen(varok::HANDLE handle) {
+inline bool IsOpen(varok::HANDLE handle, uint32_t /*threadId*/) {
   return varok::platform::WaitForSingleObject(handle, 0) != varok::platform::kWaitFailed;
 }
 constexpr bool kCountsHandles = true;

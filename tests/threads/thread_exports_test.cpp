@@ -12,7 +12,6 @@
 namespace varok {
 namespace {
 
-using varok_test::IsOpen;
 using varok_test::Latch;
 using varok_test::TestThread;
 
@@ -29,9 +28,9 @@ TEST(ThreadExports, TheRegistryIsClosedAtLoadAndReachedThroughTheEntryTable) {
   refused.Release();
   accepted.Release();
   table.slot2_UnregisterThreadHandle(accepted.handle(), accepted.id());
-  EXPECT_FALSE(IsOpen(accepted.handle())) << "closed by the creator's unregistration";
+  EXPECT_FALSE(accepted.HandleOpen()) << "closed by the creator's unregistration";
   ThreadCleanup();
-  EXPECT_TRUE(IsOpen(refused.handle())) << "a refused handle stays with its caller";
+  EXPECT_TRUE(refused.HandleOpen()) << "a refused handle stays with its caller";
   EXPECT_TRUE(varok_test::CloseThreadHandle(refused.handle()));
 }
 
@@ -83,7 +82,7 @@ TEST(ThreadExports, ManyShortThreadsFromSeveralCreatorsAreAllClosedOnce) {
 
   int stillOpen = 0;
   for (const auto& mine : workers)
-    for (const Worker& w : mine) stillOpen += IsOpen(w.thread->handle()) ? 1 : 0;
+    for (const Worker& w : mine) stillOpen += w.thread->HandleOpen() ? 1 : 0;
   EXPECT_EQ(stillOpen, 0);
   if (varok_test::kCountsHandles) {
     EXPECT_EQ(varok_test::OpenHandles(), openBefore);

@@ -11,7 +11,6 @@
 namespace varok {
 namespace {
 
-using varok_test::IsOpen;
 using varok_test::Latch;
 using varok_test::TestThread;
 
@@ -59,7 +58,7 @@ TEST_F(ThreadRegistryTest, BeforeTheFirstStartupRegistrationsAreRefused) {
   EXPECT_TRUE(Idle());
   registry_.Startup();
   registry_.Cleanup();
-  EXPECT_TRUE(IsOpen(thread.handle()));
+  EXPECT_TRUE(thread.HandleOpen());
   EXPECT_TRUE(varok_test::CloseThreadHandle(thread.handle()));
 }
 
@@ -77,7 +76,7 @@ TEST_F(ThreadRegistryTest, NestedPairsDrainOnlyOnTheOutermostCleanup) {
   registry_.Cleanup();
   EXPECT_TRUE(registry_.State().closing);
   EXPECT_TRUE(registry_.State().entries.empty());
-  EXPECT_FALSE(IsOpen(thread.handle()));
+  EXPECT_FALSE(thread.HandleOpen());
 }
 
 TEST_F(ThreadRegistryTest, UnmatchedCleanupTakesTheCountBelowZero) {
@@ -120,7 +119,7 @@ TEST_F(ThreadRegistryTest, CreatorUnregistrationReturnsAfterTheThreadEndedAndClo
   other.join();
 
   EXPECT_TRUE(endedAtReturn);
-  EXPECT_FALSE(IsOpen(thread.handle()));
+  EXPECT_FALSE(thread.HandleOpen());
   EXPECT_EQ(EntryOf(thread), 0);
   EXPECT_EQ(registry_.State().outstandingCount, 0u);
   EXPECT_TRUE(Idle());
@@ -143,7 +142,7 @@ TEST_F(ThreadRegistryTest, SelfUnregistrationKeepsTheMarkedHandleForTheFinalClea
   EXPECT_EQ(registry_.State().finishedCount, 1u);
   EXPECT_EQ(registry_.State().outstandingCount, 0u);
   EXPECT_TRUE(Idle()) << "it was the last outstanding registration";
-  EXPECT_TRUE(IsOpen(thread.handle()));
+  EXPECT_TRUE(thread.HandleOpen());
 
   Latch cleaning;
   bool endedAtReturn = false;
@@ -156,7 +155,7 @@ TEST_F(ThreadRegistryTest, SelfUnregistrationKeepsTheMarkedHandleForTheFinalClea
   hold.Open();
   cleanup.join();
   EXPECT_TRUE(endedAtReturn) << "the final cleanup waits for the marked thread";
-  EXPECT_FALSE(IsOpen(thread.handle()));
+  EXPECT_FALSE(thread.HandleOpen());
   EXPECT_TRUE(registry_.State().entries.empty());
   EXPECT_EQ(registry_.State().finishedCount, 0u);
 }
@@ -188,16 +187,16 @@ TEST_F(ThreadRegistryTest, SweepClosesEndedMarkedThreadsAndKeepsRunningOnes) {
   c.Release();
   registry_.Unregister(c.handle(), c.id());  // two marked > one outstanding: sweeps
   EXPECT_EQ(EntryOf(a), 0);
-  EXPECT_FALSE(IsOpen(a.handle()));
+  EXPECT_FALSE(a.HandleOpen());
   EXPECT_EQ(EntryOf(b), 2);
-  EXPECT_TRUE(IsOpen(b.handle()));
+  EXPECT_TRUE(b.HandleOpen());
   EXPECT_EQ(EntryOf(c), 0);
-  EXPECT_FALSE(IsOpen(c.handle()));
+  EXPECT_FALSE(c.HandleOpen());
   EXPECT_EQ(registry_.State().finishedCount, 1u);
 
   holdB.Open();
   registry_.Cleanup();
-  EXPECT_FALSE(IsOpen(b.handle()));
+  EXPECT_FALSE(b.HandleOpen());
   EXPECT_TRUE(registry_.State().entries.empty());
 }
 
@@ -215,14 +214,14 @@ TEST_F(ThreadRegistryTest, UnregistrationsWhileClosingLeaveTheTableAndStillSigna
   registry_.Unregister(first.handle(), first.id());  // by its creator, while closing
   // The drain still waits for `second`, so the table is as it was.
   EXPECT_EQ(EntryOf(first), 1);
-  EXPECT_TRUE(IsOpen(first.handle()));
+  EXPECT_TRUE(first.HandleOpen());
   EXPECT_EQ(registry_.State().outstandingCount, 1u);
   EXPECT_FALSE(Idle());
 
   second.Release();  // unregisters itself while closing: the count reaches 0
   cleanup.join();
-  EXPECT_FALSE(IsOpen(first.handle()));
-  EXPECT_FALSE(IsOpen(second.handle()));
+  EXPECT_FALSE(first.HandleOpen());
+  EXPECT_FALSE(second.HandleOpen());
   EXPECT_TRUE(registry_.State().entries.empty());
   EXPECT_EQ(registry_.State().finishedCount, 0u) << "nothing was marked while closing";
 }
@@ -247,10 +246,10 @@ TEST_F(ThreadRegistryTest, UnmatchedUnregistrationsLeaveTheCountAndTheIdleEventA
 
   refused.Release();
   registry_.Unregister(refused.handle(), refused.id());  // closes it, counts nothing
-  EXPECT_FALSE(IsOpen(refused.handle()));
+  EXPECT_FALSE(refused.HandleOpen());
   never.Release();
   registry_.Unregister(never.handle(), never.id());
-  EXPECT_FALSE(IsOpen(never.handle()));
+  EXPECT_FALSE(never.HandleOpen());
   selfTwice.Release();
   selfDone.Wait();
   EXPECT_EQ(registry_.State().outstandingCount, 1u);
@@ -262,7 +261,7 @@ TEST_F(ThreadRegistryTest, UnmatchedUnregistrationsLeaveTheCountAndTheIdleEventA
   EXPECT_EQ(registry_.State().outstandingCount, 0u);
   EXPECT_TRUE(Idle());
   registry_.Cleanup();
-  EXPECT_FALSE(IsOpen(selfTwice.handle()));
+  EXPECT_FALSE(selfTwice.HandleOpen());
 }
 
 TEST_F(ThreadRegistryTest, AHandleRegisteredTwiceKeepsOneEntryAndCountsTwice) {
@@ -287,7 +286,7 @@ TEST_F(ThreadRegistryTest, AHandleRegisteredTwiceKeepsOneEntryAndCountsTwice) {
   thread.WaitForBody();
   EXPECT_TRUE(Idle());
   registry_.Cleanup();
-  EXPECT_FALSE(IsOpen(thread.handle()));
+  EXPECT_FALSE(thread.HandleOpen());
 }
 
 TEST_F(ThreadRegistryTest, ARegistrationWithNoRoomForItsEntryIsDropped) {
@@ -302,7 +301,7 @@ TEST_F(ThreadRegistryTest, ARegistrationWithNoRoomForItsEntryIsDropped) {
 
   thread.Release();
   registry_.Unregister(thread.handle(), thread.id());  // still closes the handle it was given
-  EXPECT_FALSE(IsOpen(thread.handle()));
+  EXPECT_FALSE(thread.HandleOpen());
   registry_.Cleanup();
 }
 
@@ -332,8 +331,8 @@ TEST(ThreadRegistryWithoutIdleEvent, CleanupGoesStraightToWaitingForTheThreads) 
   running.Release();
   cleanup.join();
   EXPECT_TRUE(endedAtReturn);
-  EXPECT_FALSE(IsOpen(marked.handle()));
-  EXPECT_FALSE(IsOpen(running.handle()));
+  EXPECT_FALSE(marked.HandleOpen());
+  EXPECT_FALSE(running.HandleOpen());
   EXPECT_TRUE(registry.State().entries.empty());
   EXPECT_EQ(registry.State().outstandingCount, 0u) << "the unmatched registration left with its entry";
 }
