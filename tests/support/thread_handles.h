@@ -1,33 +1,23 @@
 // Threads with waitable handles for tests, the same way on Windows and Linux: a real
 // CreateThread handle on Windows, the platform layer's thread handle on Linux. Also tells
-// whether a handle is still open, and (on Linux, where the layer counts them) how many
-// CloseHandle calls have failed, so that tests can see each handle closed exactly once.
+// whether a handle is still open, and (on Linux, where the layer counts them) how many handles
+// are open and how many CloseHandle calls failed, so that tests see each handle closed once.
 #ifndef VAROK_TESTS_SUPPORT_THREAD_HANDLES_H
 #define VAROK_TESTS_SUPPORT_THREAD_HANDLES_H
 
 #include <cstdint>
-
-#include "varok/config.h"
-
-#if VRK_PLATFORM_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0600
-#undef _WIN32_WINNT
-#define _WIN32_WINNT 0x0600  // GetThreadId
-#endif
-#include <windows.h>
-
 #include <memory>
-#else
-#include "varok/platform_layer.h"
-#endif
+
+#include "platform/platform.h"  // windows.h on Windows, the layer's public part on Linux
 
 namespace varok_test {
+
+inline uint32_t CurrentThreadId() { return varok::platform::GetCurrentThreadId(); }
+// Waits without a time-out; true when the handle was signalled.
+inline bool WaitFor(varok::HANDLE handle) {
+  return varok::platform::WaitForSingleObject(handle, varok::platform::kInfinite) == varok::platform::kWaitObject0;
+}
+inline bool CloseThreadHandle(varok::HANDLE handle) { return varok::platform::CloseHandle(handle) != 0; }
 
 #if VRK_PLATFORM_WINDOWS
 
@@ -52,17 +42,13 @@ inline varok::HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadI
   *threadId = id;
   return thread;
 }
-inline uint32_t CurrentThreadId() { return ::GetCurrentThreadId(); }
-// Waits without a time-out; true when the handle was signalled.
-inline bool WaitFor(varok::HANDLE handle) { return ::WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0; }
-inline bool CloseThreadHandle(varok::HANDLE handle) { return ::CloseHandle(handle) != 0; }
 // A closed handle fails GetHandleInformation. Windows reuses handle values at once, so a value
 // that is valid again must also still name the same thread to count as the same handle.
 inline bool IsOpen(varok::HANDLE handle, uint32_t threadId) {
   DWORD flags = 0;
   return ::GetHandleInformation(handle, &flags) != 0 && ::GetThreadId(handle) == threadId;
 }
-// Windows keeps no count of failed closes.
+// Windows keeps no count of open handles or failed closes.
 constexpr bool kCountsHandles = false;
 inline uint32_t OpenHandles() { return 0; }
 inline uint32_t FailedCloses() { return 0; }
@@ -72,11 +58,6 @@ inline uint32_t FailedCloses() { return 0; }
 inline varok::HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
   return varok::platform::StartThread(fn, arg, threadId);
 }
-inline uint32_t CurrentThreadId() { return varok::platform::GetCurrentThreadId(); }
-inline bool WaitFor(varok::HANDLE handle) {
-  return varok::platform::WaitForSingleObject(handle, varok::platform::kInfinite) == varok::platform::kWaitObject0;
-}
-inline bool CloseThreadHandle(varok::HANDLE handle) { return varok::platform::CloseHandle(handle) != 0; }
 // The layer never reuses a handle value, and a wait on a closed one fails.
 inline bool IsOpen(varok::HANDLE handle, uint32_t /*threadId*/) {
   return varok::platform::WaitForSingleObject(handle, 0) != varok::platform::kWaitFailed;
