@@ -33,6 +33,11 @@ constexpr std::array<double, kFractionScaleCount> MakeFractionScales() {
 inline constexpr std::array<double, kFractionScaleCount> kFractionScales = detail::MakeFractionScales();
 static_assert(kFractionScales[kFractionScaleCount - 1] == 0.0, "the last weight must be zero");
 
+// The weight of the k-th fraction digit (k >= 1): 1.0 divided by 10 k times.
+inline double FractionWeight(size_t k) {
+  return kFractionScales[k < kFractionScaleCount ? k : kFractionScaleCount - 1];
+}
+
 }  // namespace varok
 
 #endif  // VAROK_SRC_TEXTCONV_FRACTION_SCALES_H

@@ -98,9 +98,10 @@ class NumberMachine {
         mantissa_ = mantissa_ * effect.radix;
         mantissa_ = mantissa_ + static_cast<double>(digit & effect.digitMask);
       }
+      // Counts up to the first zero weight, where it stays.
       fractionDigits_ = std::min<uint32_t>(fractionDigits_ + effect.fraction, kFractionScaleCount - 1);
       // Adds +0.0 for every other action, which leaves the (non-negative) mantissa as it is.
-      mantissa_ = mantissa_ + static_cast<double>(digit & effect.fractionMask) * kFractionScales[fractionDigits_];
+      mantissa_ = mantissa_ + static_cast<double>(digit & effect.fractionMask) * FractionWeight(fractionDigits_);
     }
     exponent_ = std::min(exponent_ * effect.exponentRadix + (digit & effect.exponentMask), kExponentLimit);
     const uint8_t minus = byte == '-';
