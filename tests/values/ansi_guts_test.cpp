@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "allocation_failures.h"
 #include "frame/testing_hooks.h"
 #include "held_guts.h"
 #include "varok/exports.h"
@@ -12,6 +13,7 @@ namespace varok {
 namespace {
 
 using varok_test::CountOf;
+using varok_test::ExpectNullOnEachFailedAllocation;
 using varok_test::Held;
 
 Held<IVarDataAnsi> Ansi(const char* text) {
@@ -252,43 +254,19 @@ TEST(AnsiGuts, ConcatResultsChain) {
   EXPECT_EQ(abcdef->Length(), 6u);
 }
 
-// A building operation allocates its text once and the object once: failing either answers
-// null and leaves nothing behind; a third allocation would be a second copy of the text.
+// A building operation allocates its text once and the object once (a third allocation would be
+// a second copy of the text); failing either answers null and leaves nothing behind.
 TEST(AnsiGuts, BuildingOperationsAllocateTwiceAndSurviveFailures) {
   for (const Building& b : kBuildings) {
     if (b.apply == &ConcatGuts) continue;  // allocates its own argument
     Held<IVarDataAnsi> source = Ansi(b.source);
     Held<IAnsiGuts> ops = Ops(source.get());
-    int64_t live = vrk_testing_LiveBlocks();
-    for (uint32_t skip = 0; skip < 2; ++skip) {
-      vrk_testing_FailAllocations(skip, 1);
-      IAnsiGuts* result = b.apply(ops.get());
-      uint32_t failed = vrk_testing_FailedAllocations();
-      vrk_testing_FailAllocations(0, 0);
-      EXPECT_EQ(result, nullptr) << b.name << " with allocation " << skip << " failing";
-      EXPECT_EQ(failed, 1u) << b.name << " with allocation " << skip << " failing";
-      EXPECT_EQ(vrk_testing_LiveBlocks(), live) << b.name << " with allocation " << skip << " failing";
-      if (result) result->Release();
-    }
-    vrk_testing_FailAllocations(2, 1);
-    Held<IAnsiGuts> result(b.apply(ops.get()));
-    uint32_t failed = vrk_testing_FailedAllocations();
-    vrk_testing_FailAllocations(0, 0);
-    EXPECT_NE(result, nullptr) << b.name;
-    EXPECT_EQ(failed, 0u) << b.name << " makes no second copy";
+    ExpectNullOnEachFailedAllocation(b.name, 2, [&] { return b.apply(ops.get()); });
   }
 }
 
 TEST(AnsiGuts, NewAnswersNullWhenMemoryRunsOut) {
-  int64_t live = vrk_testing_LiveBlocks();
-  for (uint32_t skip = 0; skip < 2; ++skip) {
-    vrk_testing_FailAllocations(skip, 1);
-    IVarDataAnsi* guts = NewAnsiGuts("abc");
-    vrk_testing_FailAllocations(0, 0);
-    EXPECT_EQ(guts, nullptr) << "allocation " << skip << " failing";
-    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "allocation " << skip << " failing";
-    if (guts) guts->Release();
-  }
+  ExpectNullOnEachFailedAllocation("NewAnsiGuts", 2, [] { return NewAnsiGuts("abc"); });
 }
 
 TEST(AnsiGuts, NewReadsANullTextAsTheEmptyText) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "allocation_failures.h"
 #include "frame/testing_hooks.h"
 #include "held_guts.h"
 #include "varok/exports.h"
@@ -11,6 +12,7 @@ namespace varok {
 namespace {
 
 using varok_test::CountOf;
+using varok_test::ExpectNullOnEachFailedAllocation;
 using varok_test::Held;
 
 using WideText = std::basic_string<WideChar>;
@@ -132,15 +134,7 @@ TEST(UnicodeGuts, ComparesWithoutCase) {
 
 TEST(UnicodeGuts, NewAnswersNullWhenMemoryRunsOut) {
   WideText text = Wide(u"abc");
-  int64_t live = vrk_testing_LiveBlocks();
-  for (uint32_t skip = 0; skip < 2; ++skip) {
-    vrk_testing_FailAllocations(skip, 1);
-    IVarDataUnicode* guts = NewUnicodeGuts(text.c_str());
-    vrk_testing_FailAllocations(0, 0);
-    EXPECT_EQ(guts, nullptr) << "allocation " << skip << " failing";
-    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "allocation " << skip << " failing";
-    if (guts) guts->Release();
-  }
+  ExpectNullOnEachFailedAllocation("NewUnicodeGuts", 2, [&] { return NewUnicodeGuts(text.c_str()); });
 }
 
 TEST(UnicodeGuts, NewReadsANullTextAsTheEmptyText) {
