@@ -86,19 +86,8 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   int32_t VRK_STDCALL CompareExact(const char* text) override { return CompareBytes(text_, OrEmpty(text)); }
   int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) override { return CompareBytes(text_, TextOf(other)); }
 
-  IAnsiGuts* VRK_STDCALL ToLower() override {
-    return Answer(Build(length_, [this](char* out) {
-      std::memcpy(out, text_, length_);
-      platform::_strlwr(out);
-    }));
-  }
-
-  IAnsiGuts* VRK_STDCALL ToUpper() override {
-    return Answer(Build(length_, [this](char* out) {
-      std::memcpy(out, text_, length_);
-      platform::_strupr(out);
-    }));
-  }
+  IAnsiGuts* VRK_STDCALL ToLower() override { return Converted(&platform::_strlwr); }
+  IAnsiGuts* VRK_STDCALL ToUpper() override { return Converted(&platform::_strupr); }
 
   // A null text reads as the empty text.
   IAnsiGuts* VRK_STDCALL Concat(const char* text) override {
@@ -130,14 +119,14 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   // lowered; the non-letters after them are copied and end the run. Bytes are classified and
   // converted as unsigned values in the current locale.
   IAnsiGuts* VRK_STDCALL Capitalize() override {
-    return Answer(Build(length_, [this](char* out) {
+    return Build(length_, [this](char* out) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(text_);
       while (*p) {
         *out++ = static_cast<char>(std::toupper(*p++));
         while (std::isalpha(*p)) *out++ = static_cast<char>(std::tolower(*p++));
         while (*p && !std::isalpha(*p)) *out++ = static_cast<char>(*p++);
       }
-    }));
+    });
   }
 
  private:
@@ -147,19 +136,26 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   AnsiGuts(char* text, uint32_t length) : text_(text), length_(length) {}
   ~AnsiGuts() { FreeBlock(text_); }
 
-  static IAnsiGuts* Answer(AnsiGuts* guts) { return guts; }
   static const char* TextOf(IAnsiGuts* other) { return other ? OrEmpty(other->Text()) : kEmptyText; }
 
+  // A copy of the text converted in place by the run-time's `convert`.
+  IAnsiGuts* Converted(char* (*convert)(char*)) {
+    return Build(length_, [&](char* out) {
+      std::memcpy(out, text_, length_);
+      convert(out);
+    });
+  }
+
   IAnsiGuts* Joined(const char* tail, uint64_t tailLength) {
-    return Answer(Build(uint64_t{length_} + tailLength, [&](char* out) {
+    return Build(uint64_t{length_} + tailLength, [&](char* out) {
       std::memcpy(out, text_, length_);
       std::memcpy(out + length_, tail, static_cast<size_t>(tailLength));
-    }));
+    });
   }
 
   // Callers keep start + count within the text.
   IAnsiGuts* Part(uint32_t start, uint32_t count) {
-    return Answer(Build(count, [&](char* out) { std::memcpy(out, text_ + start, count); }));
+    return Build(count, [&](char* out) { std::memcpy(out, text_ + start, count); });
   }
 
   char* const text_;
