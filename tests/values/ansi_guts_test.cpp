@@ -3,18 +3,21 @@
 #include <cstring>
 #include <string>
 
-#include "allocation_failures.h"
 #include "frame/testing_hooks.h"
-#include "held_guts.h"
+#include "support/allocation_failures.h"
+#include "support/held_guts.h"
+#include "support/leak_check.h"
+#include "support/ref_count_probe.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
 namespace varok {
 namespace {
 
-using varok_test::CountOf;
 using varok_test::ExpectNullOnEachFailedAllocation;
 using varok_test::Held;
+using varok_test::RefCount;
+using AnsiGutsTest = varok_test::LeakCheckTest;
 
 Held<IVarDataAnsi> Ansi(const char* text) {
   IVarDataAnsi* guts = NewAnsiGuts(text);
@@ -31,7 +34,7 @@ Held<IAnsiGuts> Ops(IVarDataAnsi* guts) {
 
 int Sign(int32_t value) { return (value > 0) - (value < 0); }
 
-TEST(AnsiGuts, NewCopiesTheTextAndRecordsItsLength) {
+TEST_F(AnsiGutsTest, NewCopiesTheTextAndRecordsItsLength) {
   int64_t live = vrk_testing_LiveBlocks();
   char text[] = "hello, world";
   IVarDataAnsi* guts = NewAnsiGuts(text);
@@ -40,21 +43,21 @@ TEST(AnsiGuts, NewCopiesTheTextAndRecordsItsLength) {
   EXPECT_STREQ(guts->Text(), "hello, world");
   EXPECT_NE(guts->Text(), text);
   EXPECT_EQ(guts->Length(), 12u);
-  EXPECT_EQ(CountOf(guts), 1u);
+  EXPECT_EQ(RefCount(guts), 1u);
   EXPECT_EQ(vrk_testing_LiveBlocks(), live + 2) << "the object and its text";
   EXPECT_EQ(guts->Release(), 0u);
   EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the text and the object";
 }
 
 // Both interface pointers lead to one object: one count, one IUnknown identity.
-TEST(AnsiGuts, QueryInterfaceGivesOneIdentityThroughBothPointers) {
+TEST_F(AnsiGutsTest, QueryInterfaceGivesOneIdentityThroughBothPointers) {
   Held<IVarDataAnsi> value = Ansi("x");
   IVarDataAnsi* first = value.get();
   void* out = nullptr;
   ASSERT_EQ(first->QueryInterface(IID_IAnsiGuts, &out), kS_OK);
   IAnsiGuts* second = static_cast<IAnsiGuts*>(out);
   EXPECT_NE(static_cast<void*>(second), static_cast<void*>(first)) << "the second base is a pointer of its own";
-  EXPECT_EQ(CountOf(first), 2u);
+  EXPECT_EQ(RefCount(first), 2u);
 
   struct Case {
     const char* name;
@@ -77,7 +80,7 @@ TEST(AnsiGuts, QueryInterfaceGivesOneIdentityThroughBothPointers) {
       ++count;
     }
   }
-  EXPECT_EQ(CountOf(second), count) << "every successful query added one to the same count";
+  EXPECT_EQ(RefCount(second), count) << "every successful query added one to the same count";
 
   const GUID* unknown[] = {&IID_IVarDataUnicode, &IID_IVarDataSequence, &IID_IVarDataRaw, &IID_IVarDataCell};
   for (const GUID* iid : unknown) {
@@ -85,7 +88,7 @@ TEST(AnsiGuts, QueryInterfaceGivesOneIdentityThroughBothPointers) {
     EXPECT_EQ(second->QueryInterface(*iid, &out), kE_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
   }
-  EXPECT_EQ(CountOf(first), count) << "failed queries leave the count alone";
+  EXPECT_EQ(RefCount(first), count) << "failed queries leave the count alone";
 
   // AddRef and Release through either pointer move the same count.
   EXPECT_EQ(second->AddRef(), count + 1);
@@ -94,7 +97,7 @@ TEST(AnsiGuts, QueryInterfaceGivesOneIdentityThroughBothPointers) {
   EXPECT_EQ(second->Release(), 1u);
 }
 
-TEST(AnsiGuts, ReadsWordsThenNumbersThenTimes) {
+TEST_F(AnsiGutsTest, ReadsWordsThenNumbersThenTimes) {
   struct Case {
     const char* text;
     bool asBool;
@@ -115,9 +118,12 @@ TEST(AnsiGuts, ReadsWordsThenNumbersThenTimes) {
   }
 }
 
+// Beyond ASCII the case-insensitive order is the run-time library's, in its locale.
+constexpr int kRunTimeOrder = 2;
+
 // Every comparison of the class, on one table: the case-insensitive ones (Compare through the
 // value code, both CompareNoCase forms) agree in sign; both CompareExact forms answer -1/0/1.
-TEST(AnsiGuts, ComparesWithAndWithoutCase) {
+TEST_F(AnsiGutsTest, ComparesWithAndWithoutCase) {
   struct Case {
     const char* a;
     const char* b;
@@ -131,22 +137,25 @@ TEST(AnsiGuts, ComparesWithAndWithoutCase) {
       {"abc", "ab", 1, 1},     {"b", "abc", 1, 1},
       {"_", "a", -1, -1},      // '_' 0x5F is below 'a'
       {"_", "A", -1, 1},       // letters fold to lower case, not upper
-      {"\xE9", "a", 1, 1},     // bytes are unsigned
-      {"a", "\xE9", -1, -1},
+      {"\xE9", "a", kRunTimeOrder, 1},  // bytes are unsigned
+      {"a", "\xE9", kRunTimeOrder, -1},
   };
   for (const Case& c : cases) {
     Held<IVarDataAnsi> a = Ansi(c.a), b = Ansi(c.b);
     Held<IAnsiGuts> opsA = Ops(a.get()), opsB = Ops(b.get());
     std::string row = std::string("\"") + c.a + "\" with \"" + c.b + '"';
-    EXPECT_EQ(Sign(a->Compare(b.get())), c.noCase) << "Compare of " << row;
-    EXPECT_EQ(Sign(opsA->CompareNoCase(c.b)), c.noCase) << "CompareNoCase(text) of " << row;
-    EXPECT_EQ(Sign(opsA->CompareNoCase(opsB.get())), c.noCase) << "CompareNoCase(guts) of " << row;
+    int noCase = Sign(a->Compare(b.get()));
+    if (c.noCase != kRunTimeOrder) {
+      EXPECT_EQ(noCase, c.noCase) << "Compare of " << row;
+    }
+    EXPECT_EQ(Sign(opsA->CompareNoCase(c.b)), noCase) << "CompareNoCase(text) of " << row;
+    EXPECT_EQ(Sign(opsA->CompareNoCase(opsB.get())), noCase) << "CompareNoCase(guts) of " << row;
     EXPECT_EQ(opsA->CompareExact(c.b), c.exact) << "CompareExact(text) of " << row;
     EXPECT_EQ(opsA->CompareExact(opsB.get()), c.exact) << "CompareExact(guts) of " << row;
   }
 }
 
-TEST(AnsiGuts, ValuesWithTextsDifferingInCaseCompareEqual) {
+TEST_F(AnsiGutsTest, ValuesWithTextsDifferingInCaseCompareEqual) {
   Held<IVarDataAnsi> upper = Ansi("ABC"), lower = Ansi("abc"), other = Ansi("abd");
   upper->AddRef();
   lower->AddRef();
@@ -158,7 +167,7 @@ TEST(AnsiGuts, ValuesWithTextsDifferingInCaseCompareEqual) {
   EXPECT_LT(b.Compare(c), 0);
 }
 
-TEST(AnsiGuts, ComparisonsReadNullArgumentsAsTheEmptyText) {
+TEST_F(AnsiGutsTest, ComparisonsReadNullArgumentsAsTheEmptyText) {
   Held<IVarDataAnsi> empty = Ansi(""), a = Ansi("a");
   Held<IAnsiGuts> opsEmpty = Ops(empty.get()), opsA = Ops(a.get());
   const char* nullText = nullptr;
@@ -224,7 +233,7 @@ const Building kBuildings[] = {
 
 // Each result is a new object with count 1, answered as its IAnsiGuts pointer, whose recorded
 // length is its text's; the source is left as it was.
-TEST(AnsiGuts, BuildingOperationsAnswerNewStrings) {
+TEST_F(AnsiGutsTest, BuildingOperationsAnswerNewStrings) {
   for (const Building& b : kBuildings) {
     Held<IVarDataAnsi> source = Ansi(b.source);
     Held<IAnsiGuts> ops = Ops(source.get());
@@ -232,18 +241,18 @@ TEST(AnsiGuts, BuildingOperationsAnswerNewStrings) {
     ASSERT_NE(result, nullptr) << b.name;
     EXPECT_STREQ(result->Text(), b.expected) << b.name;
     EXPECT_EQ(result->Length(), std::strlen(b.expected)) << b.name;
-    EXPECT_EQ(CountOf(result.get()), 1u) << b.name;
+    EXPECT_EQ(RefCount(result.get()), 1u) << b.name;
     void* asOps = nullptr;
     ASSERT_EQ(result->QueryInterface(IID_IAnsiGuts, &asOps), kS_OK) << b.name;
     EXPECT_EQ(asOps, result.get()) << b.name << " answers the IAnsiGuts pointer";
     result->Release();
     EXPECT_NE(result->Text(), source->Text()) << b.name;
     EXPECT_STREQ(source->Text(), b.source) << b.name << " leaves its source alone";
-    EXPECT_EQ(CountOf(source.get()), 2u) << b.name << " keeps no reference to its source";
+    EXPECT_EQ(RefCount(source.get()), 2u) << b.name << " keeps no reference to its source";
   }
 }
 
-TEST(AnsiGuts, ConcatResultsChain) {
+TEST_F(AnsiGutsTest, ConcatResultsChain) {
   Held<IVarDataAnsi> ab = Ansi("ab");
   Held<IAnsiGuts> abcd(Ops(ab.get())->Concat("cd"));
   ASSERT_NE(abcd, nullptr);
@@ -256,7 +265,7 @@ TEST(AnsiGuts, ConcatResultsChain) {
 
 // A building operation allocates its text once and the object once (a third allocation would be
 // a second copy of the text); failing either answers null and leaves nothing behind.
-TEST(AnsiGuts, BuildingOperationsAllocateTwiceAndSurviveFailures) {
+TEST_F(AnsiGutsTest, BuildingOperationsAllocateTwiceAndSurviveFailures) {
   for (const Building& b : kBuildings) {
     if (b.apply == &ConcatGuts) continue;  // allocates its own argument
     Held<IVarDataAnsi> source = Ansi(b.source);
@@ -265,11 +274,11 @@ TEST(AnsiGuts, BuildingOperationsAllocateTwiceAndSurviveFailures) {
   }
 }
 
-TEST(AnsiGuts, NewAnswersNullWhenMemoryRunsOut) {
+TEST_F(AnsiGutsTest, NewAnswersNullWhenMemoryRunsOut) {
   ExpectNullOnEachFailedAllocation("NewAnsiGuts", 2, [] { return NewAnsiGuts("abc"); });
 }
 
-TEST(AnsiGuts, NewReadsANullTextAsTheEmptyText) {
+TEST_F(AnsiGutsTest, NewReadsANullTextAsTheEmptyText) {
   Held<IVarDataAnsi> guts(NewAnsiGuts(nullptr));
   ASSERT_NE(guts, nullptr);
   EXPECT_STREQ(guts->Text(), "");

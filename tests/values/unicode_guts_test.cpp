@@ -2,18 +2,21 @@
 
 #include <string>
 
-#include "allocation_failures.h"
 #include "frame/testing_hooks.h"
-#include "held_guts.h"
+#include "support/allocation_failures.h"
+#include "support/held_guts.h"
+#include "support/leak_check.h"
+#include "support/ref_count_probe.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
 namespace varok {
 namespace {
 
-using varok_test::CountOf;
 using varok_test::ExpectNullOnEachFailedAllocation;
 using varok_test::Held;
+using varok_test::RefCount;
+using UnicodeGutsTest = varok_test::LeakCheckTest;
 
 using WideText = std::basic_string<WideChar>;
 
@@ -47,7 +50,7 @@ std::string Printable(const char16_t* text) {
 
 int Sign(int32_t value) { return (value > 0) - (value < 0); }
 
-TEST(UnicodeGuts, NewCopiesTheTextAndCountsCodeUnits) {
+TEST_F(UnicodeGutsTest, NewCopiesTheTextAndCountsCodeUnits) {
   struct Case {
     const char16_t* text;
     uint32_t length;
@@ -66,21 +69,21 @@ TEST(UnicodeGuts, NewCopiesTheTextAndCountsCodeUnits) {
     text.assign(text.size(), WideChar('x'));  // the object keeps its own copy
     EXPECT_EQ(WideText(guts->Text()), Wide(c.text)) << Printable(c.text);
     EXPECT_EQ(guts->Length(), c.length) << Printable(c.text);
-    EXPECT_EQ(CountOf(guts), 1u);
+    EXPECT_EQ(RefCount(guts), 1u);
     EXPECT_EQ(vrk_testing_LiveBlocks(), live + 2) << "the object and its text";
     EXPECT_EQ(guts->Release(), 0u);
     EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the text and the object";
   }
 }
 
-TEST(UnicodeGuts, QueryInterfaceAnswersItsOwnIdsWithTheOnePointer) {
+TEST_F(UnicodeGutsTest, QueryInterfaceAnswersItsOwnIdsWithTheOnePointer) {
   Held<IVarDataUnicode> guts = Unicode(u"x");
   const GUID* known[] = {&IID_IUnknown, &IID_IVarDataGuts, &IID_IVarDataUnicode};
   for (const GUID* iid : known) {
     void* out = nullptr;
     EXPECT_EQ(guts->QueryInterface(*iid, &out), kS_OK);
     EXPECT_EQ(out, guts.get());
-    EXPECT_EQ(CountOf(guts.get()), 2u);
+    EXPECT_EQ(RefCount(guts.get()), 2u);
     guts->Release();
   }
   const GUID* unknown[] = {&IID_IVarDataAnsi, &IID_IAnsiGuts, &IID_IVarDataSequence, &IID_IVarDataRaw};
@@ -89,10 +92,10 @@ TEST(UnicodeGuts, QueryInterfaceAnswersItsOwnIdsWithTheOnePointer) {
     EXPECT_EQ(guts->QueryInterface(*iid, &out), kE_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
   }
-  EXPECT_EQ(CountOf(guts.get()), 1u);
+  EXPECT_EQ(RefCount(guts.get()), 1u);
 }
 
-TEST(UnicodeGuts, ReadsWordsThenNumbersThenTimes) {
+TEST_F(UnicodeGutsTest, ReadsWordsThenNumbersThenTimes) {
   struct Case {
     const char16_t* text;
     bool asBool;
@@ -111,7 +114,7 @@ TEST(UnicodeGuts, ReadsWordsThenNumbersThenTimes) {
   }
 }
 
-TEST(UnicodeGuts, ComparesWithoutCase) {
+TEST_F(UnicodeGutsTest, ComparesWithoutCase) {
   struct Case {
     const char16_t* a;
     const char16_t* b;
@@ -132,12 +135,12 @@ TEST(UnicodeGuts, ComparesWithoutCase) {
   }
 }
 
-TEST(UnicodeGuts, NewAnswersNullWhenMemoryRunsOut) {
+TEST_F(UnicodeGutsTest, NewAnswersNullWhenMemoryRunsOut) {
   WideText text = Wide(u"abc");
   ExpectNullOnEachFailedAllocation("NewUnicodeGuts", 2, [&] { return NewUnicodeGuts(text.c_str()); });
 }
 
-TEST(UnicodeGuts, NewReadsANullTextAsTheEmptyText) {
+TEST_F(UnicodeGutsTest, NewReadsANullTextAsTheEmptyText) {
   Held<IVarDataUnicode> guts(NewUnicodeGuts(nullptr));
   ASSERT_NE(guts, nullptr);
   EXPECT_EQ(guts->Text()[0], WideChar(0));

@@ -1,7 +1,7 @@
 // Held<T>: a guts reference owned by a test, released when the test lets go of it, so a failing
 // assertion leaks nothing into the live-block counts of the tests after it.
-#ifndef VAROK_TESTS_VALUES_HELD_GUTS_H
-#define VAROK_TESTS_VALUES_HELD_GUTS_H
+#ifndef VAROK_TESTS_SUPPORT_HELD_GUTS_H
+#define VAROK_TESTS_SUPPORT_HELD_GUTS_H
 
 #include <memory>
 
@@ -17,13 +17,6 @@ struct ReleaseGuts {
 template <class T>
 using Held = std::unique_ptr<T, ReleaseGuts>;
 
-// The count of `guts` as AddRef and Release answer it, leaving it unchanged.
-template <class T>
-uint32_t CountOf(T* guts) {
-  guts->AddRef();
-  return guts->Release();
-}
-
 }  // namespace varok_test
 
-#endif  // VAROK_TESTS_VALUES_HELD_GUTS_H
+#endif  // VAROK_TESTS_SUPPORT_HELD_GUTS_H

@@ -1,6 +1,6 @@
 // Drives a creating call through every allocation it makes, failing one at a time.
-#ifndef VAROK_TESTS_VALUES_ALLOCATION_FAILURES_H
-#define VAROK_TESTS_VALUES_ALLOCATION_FAILURES_H
+#ifndef VAROK_TESTS_SUPPORT_ALLOCATION_FAILURES_H
+#define VAROK_TESTS_SUPPORT_ALLOCATION_FAILURES_H
 
 #include <gtest/gtest.h>
 
@@ -35,4 +35,4 @@ void ExpectNullOnEachFailedAllocation(const std::string& what, uint32_t allocati
 
 }  // namespace varok_test
 
-#endif  // VAROK_TESTS_VALUES_ALLOCATION_FAILURES_H
+#endif  // VAROK_TESTS_SUPPORT_ALLOCATION_FAILURES_H
