@@ -50,7 +50,9 @@ TEST_F(AStringTest, CopySharesOnlyWhileTheCountIsBelow254) {
       EXPECT_STREQ(copy.CStr(), "Width");
       EXPECT_EQ(copy.CStr() == source.text().CStr(), c.shares);
       EXPECT_EQ(source.count(), c.shares ? c.count + 1 : c.count);
-      if (!c.shares) EXPECT_EQ(ShareCountOf(copy), 0) << "an own buffer starts with count 0";
+      if (!c.shares) {
+        EXPECT_EQ(ShareCountOf(copy), 0) << "an own buffer starts with count 0";
+      }
     }
     EXPECT_EQ(source.count(), c.count) << "destroying the copy gives its share back";
   }
@@ -136,7 +138,9 @@ TEST_F(AStringTest, AssignmentRoundsCapacitiesAndTrims) {
       EXPECT_EQ(text.Capacity(), capacity);
     } else {
       text.Assign(after.data(), c.after);
-      if (c.after > 0) EXPECT_EQ(text.CStr(), buffer) << "written in place";
+      if (c.after > 0) {
+        EXPECT_EQ(text.CStr(), buffer) << "written in place";
+      }
     }
     vrk_testing_FailAllocations(0, 0);
 

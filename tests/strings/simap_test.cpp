@@ -188,8 +188,9 @@ TEST_F(SIMapTest, HandlesAreNullWhenNoCellCanBeAllocated) {
 
 TEST_F(SIMapTest, LookupsWithoutMemoryForABodyFindNothing) {
   Map map;
+  const AString key("a");
   vrk_testing_FailAllocations(0, 2);
-  EXPECT_EQ(map.Find("a"), -1);
+  EXPECT_EQ(SIMapFind(map.handle(), &key), -1);
   EXPECT_EQ(map.Size(), 0u);
   EXPECT_EQ(map.body(), nullptr);
 }
@@ -232,7 +233,9 @@ TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
     EXPECT_GE(failures, shared ? 3u : 1u) << "body, entries and the crowded key each need memory";
     EXPECT_EQ(map.Size(), 6u);
     EXPECT_EQ(SIMapFind(map.handle(), &key), 1);
-    if (shared) EXPECT_EQ(other->Find("k"), -1);
+    if (shared) {
+      EXPECT_EQ(SIMapFind(other->handle(), &key), -1);
+    }
     other.reset();
   }
 
