@@ -35,8 +35,10 @@ class AString_Base {
   ~AString_Base() = default;
 };
 
+// Not final, so that a call of CStr on another object always goes through that object's own table,
+// whichever module built it. Never deleted through a base pointer: destruction is not virtual.
 #pragma pack(push, 1)
-class AString final : public AString_Base {
+class AString : public AString_Base {
  public:
   static constexpr uint32_t kMaxLength = 0xFFFFFFFDu;  // the longest text
   static constexpr uint32_t kAll = 0xFFFFFFFFu;        // a count that reaches past any end

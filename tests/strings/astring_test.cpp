@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,9 +19,9 @@ using varok_test::ShareCountOf;
 using AStringTest = varok_test::LeakCheckedTest;
 
 TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
-  auto original = std::make_unique<AString>("hello");
+  std::optional<AString> original(std::in_place, "hello");
   const int64_t withOne = vrk_testing_LiveBlocks();
-  auto copy = std::make_unique<AString>(*original);
+  std::optional<AString> copy(std::in_place, *original);
 
   EXPECT_EQ(vrk_testing_LiveBlocks(), withOne) << "a copy of a whole text allocates nothing";
   EXPECT_EQ(copy->CStr(), original->CStr());
