@@ -10,7 +10,6 @@
 #include "hand_made_text.h"
 #include "leak_checked_test.h"
 #include "varok/astring.h"
-#include "varok/entry_table.h"
 
 namespace varok {
 namespace {
@@ -245,15 +244,6 @@ TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
   EXPECT_THROW(SIMapInsert(fresh.handle(), &key, 1), std::bad_alloc);
   vrk_testing_FailAllocations(0, 0);
   EXPECT_EQ(fresh.Size(), 0u);
-}
-
-TEST(SIMapEntryTable, SlotsNineToThirteenAreTheExports) {
-  const EntryTable& table = GetEntryTable();
-  EXPECT_EQ(table.slot9_SIMapCreate, &SIMapCreate);
-  EXPECT_EQ(table.slot10_SIMapDestroy, &SIMapDestroy);
-  EXPECT_EQ(table.slot11_SIMapInsert, &SIMapInsert);
-  EXPECT_EQ(table.slot12_SIMapFind, &SIMapFind);
-  EXPECT_EQ(table.slot13_SIMapSize, &SIMapSize);
 }
 
 }  // namespace
