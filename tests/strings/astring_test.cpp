@@ -36,6 +36,18 @@ TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
   EXPECT_EQ(vrk_testing_LiveBlocks(), withOne - 1);
 }
 
+TEST_F(AStringTest, AssigningAWholeTextGivesUpTheOldBufferAndShares) {
+  const AString source("shared text");
+  AString target("old text");
+  const int64_t withBoth = vrk_testing_LiveBlocks();
+  target = source;
+  EXPECT_EQ(target.CStr(), source.CStr());
+  EXPECT_EQ(ShareCountOf(source), 1);
+  EXPECT_EQ(vrk_testing_LiveBlocks(), withBoth - 1) << "the old buffer is freed";
+  target = source;  // already a holder: the count stays
+  EXPECT_EQ(ShareCountOf(source), 1);
+}
+
 TEST_F(AStringTest, CopySharesOnlyWhileTheCountIsBelow254) {
   struct Case {
     uint8_t count;
