@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hand_made_text.h"
-#include "leak_checked_test.h"
+#include "support/leak_check.h"
 #include "varok/astring.h"
 
 namespace varok {
@@ -16,7 +16,7 @@ using varok_test::HandMadeText;
 using varok_test::HasBuffer;
 using varok_test::ShareCountOf;
 
-using AStringTest = varok_test::LeakCheckedTest;
+using AStringTest = varok_test::LeakCheckTest;
 
 TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
   std::optional<AString> original(std::in_place, "hello");

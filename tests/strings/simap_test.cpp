@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hand_made_text.h"
-#include "leak_checked_test.h"
+#include "support/leak_check.h"
 #include "varok/astring.h"
 
 namespace varok {
@@ -42,7 +42,7 @@ class Map {
   SIMap handle_;
 };
 
-using SIMapTest = varok_test::LeakCheckedTest;
+using SIMapTest = varok_test::LeakCheckTest;
 
 TEST_F(SIMapTest, KeysDifferingInCaseAreOneKeyThatKeepsTheFirstSpellingAndValue) {
   Map map;
