@@ -116,12 +116,12 @@ class VarData {
 
   // Releases the guts, if any, and clears the pointer; the type word stays. Destroying twice
   // therefore releases once. The pointer is cleared through a volatile store, which the compiler
-  // may not drop as a store into an object whose lifetime ends. The store goes through the packed
-  // union itself: on 64-bit targets the pointer sits 4 bytes into the record, so a plain
-  // `IVarDataGuts**` to it would claim an alignment the field does not have.
+  // may not drop as a store into an object whose lifetime ends.
   ~VarData() {
     if ((type & GutsFlag) && payload.guts) {
       IVarDataGuts* guts = payload.guts;
+      // Through the union, whose alignment (4) the compiler knows; a plain pointer to the member
+      // would claim 8-byte alignment on 64-bit targets.
       static_cast<volatile Payload&>(payload).guts = nullptr;
       guts->Release();
     }
