@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <string>
 
 #include "support/allocation_sweep.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
+#include "varok/astring.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -131,6 +135,152 @@ TEST_F(AllocationFailure, FailedClonesAreNullAndCountNothing) {
     EXPECT_EQ(RefCount(element.Guts()), 7u);
   });
   EXPECT_EQ(RefCount(element.Guts()), 4u);
+}
+
+TEST_F(AllocationFailure, StringGutsAreNullOrACompleteCopy) {
+  SweepAllocationFailures("NewAnsiGuts", [&](FailingAllocations& failing) {
+    IVarDataAnsi* text = NewAnsiGuts("hello");
+    failing.End();
+    if (!text) {
+      EXPECT_TRUE(failing.Failed());
+      return;
+    }
+    EXPECT_STREQ(text->Text(), "hello");
+    EXPECT_EQ(text->Length(), 5u);
+    EXPECT_EQ(text->Release(), 0u);
+  });
+  const WideChar wide[] = {'y', 'e', 's', 0};
+  SweepAllocationFailures("NewUnicodeGuts", [&](FailingAllocations& failing) {
+    IVarDataUnicode* text = NewUnicodeGuts(wide);
+    failing.End();
+    if (!text) {
+      EXPECT_TRUE(failing.Failed());
+      return;
+    }
+    EXPECT_EQ(text->Length(), 3u);
+    EXPECT_EQ(std::memcmp(text->Text(), wide, sizeof wide), 0);
+    EXPECT_TRUE(text->ToBool());
+    EXPECT_EQ(text->Release(), 0u);
+  });
+}
+
+TEST_F(AllocationFailure, StringOperationsAreNullOrCompleteAndLeaveTheirSourceAlone) {
+  IVarDataAnsi* value = NewAnsiGuts("hELLO wORLD");
+  void* second = nullptr;
+  ASSERT_EQ(value->QueryInterface(IID_IAnsiGuts, &second), kS_OK);
+  IAnsiGuts* source = static_cast<IAnsiGuts*>(second);
+  struct Operation {
+    const char* name;
+    std::function<IAnsiGuts*()> run;
+    const char* expected;
+  } operations[] = {
+      {"ToLower", [&] { return source->ToLower(); }, "hello world"},
+      {"ToUpper", [&] { return source->ToUpper(); }, "HELLO WORLD"},
+      {"Concat text", [&] { return source->Concat("!"); }, "hELLO wORLD!"},
+      {"Concat guts", [&] { return source->Concat(source); }, "hELLO wORLDhELLO wORLD"},
+      {"Left", [&] { return source->Left(5); }, "hELLO"},
+      {"Right", [&] { return source->Right(5); }, "wORLD"},
+      {"Mid", [&] { return source->Mid(1, 3); }, "ELL"},
+      {"Capitalize", [&] { return source->Capitalize(); }, "Hello World"},
+  };
+  for (const Operation& operation : operations) {
+    SweepAllocationFailures(operation.name, [&](FailingAllocations& failing) {
+      IAnsiGuts* result = operation.run();
+      failing.End();
+      EXPECT_EQ(RefCount(source), 2u) << operation.name << ": the source keeps its two references";
+      if (!result) {
+      EXPECT_TRUE(failing.Failed()) << operation.name;
+      return;
+    }
+      EXPECT_STREQ(result->Text(), operation.expected) << operation.name;
+      EXPECT_EQ(result->Release(), 0u) << operation.name;
+    });
+  }
+  EXPECT_STREQ(source->Text(), "hELLO wORLD");
+  source->Release();
+  value->Release();
+}
+
+TEST_F(AllocationFailure, NameMapHandlesAreNullOrUsable) {
+  SIMap source = SIMapCreate();
+  AString width("Width");
+  SIMapInsert(source, &width, 3);
+  SweepAllocationFailures("SIMapCreate", [&](FailingAllocations& failing) {
+    SIMap map = SIMapCreate();
+    failing.End();
+    if (!map) {
+      EXPECT_TRUE(failing.Failed());
+      return;
+    }
+    EXPECT_EQ(SIMapSize(map), 0u);
+    SIMapDestroy(map);
+  });
+  SweepAllocationFailures("SIMapCopy", [&](FailingAllocations& failing) {
+    SIMap copy = SIMapCopy(source);
+    failing.End();
+    if (!copy) {
+      EXPECT_TRUE(failing.Failed());
+      return;
+    }
+    EXPECT_EQ(SIMapFind(copy, &width), 3);
+    SIMapDestroy(copy);
+  });
+  // A failed copy left the body's share count alone: an insertion through the source finds the
+  // body its own and changes it in place, seen by no other handle.
+  AString height("height");
+  SIMapInsert(source, &height, 4);
+  EXPECT_EQ(SIMapSize(source), 2u);
+  SIMapDestroy(source);
+}
+
+TEST_F(AllocationFailure, FailedInsertionsRaiseAndLeaveTheMapAsItWas) {
+  if (VRK_PLATFORM_WINDOWS) GTEST_SKIP() << "on Windows an exception does not leave varok.dll";
+  SIMap map = SIMapCreate();
+  AString width("Width"), height("Height");
+  SIMapInsert(map, &width, 1);
+  SIMap shared = SIMapCopy(map);  // the next insertion through `map` must detach a private body
+  SweepAllocationFailures("SIMapInsert", [&](FailingAllocations& failing) {
+    bool raised = false;
+    try {
+      SIMapInsert(map, &height, 2);
+    } catch (const std::bad_alloc&) {
+      raised = true;
+    }
+    failing.End();
+    EXPECT_EQ(raised, failing.Failed()) << "point " << failing.Point();
+    EXPECT_EQ(SIMapFind(map, &width), 1);
+    EXPECT_EQ(SIMapFind(map, &height), raised ? -1 : 2) << "point " << failing.Point();
+    EXPECT_EQ(SIMapSize(shared), 1u) << "the other handle never sees the insertion";
+    if (!raised) {  // back to one key shared by both handles, for the next point
+      SIMapDestroy(map);
+      map = SIMapCopy(shared);
+    }
+  });
+  SIMapDestroy(shared);
+  SIMapDestroy(map);
+}
+
+TEST_F(AllocationFailure, AStringGrowthRaisesAndLeavesTheTextAsItWas) {
+  const std::string longer(100, 'x');
+  AString text("short");
+  AString sharer(text);
+  SweepAllocationFailures("AString growth", [&](FailingAllocations& failing) {
+    bool raised = false;
+    try {
+      text.Assign(longer.c_str(), static_cast<uint32_t>(longer.size()));
+    } catch (const std::bad_alloc&) {
+      raised = true;
+    }
+    failing.End();
+    EXPECT_STREQ(sharer.CStr(), "short") << "a holder of the old buffer keeps its text";
+    if (raised) {
+      EXPECT_STREQ(text.CStr(), "short") << "point " << failing.Point();
+      EXPECT_EQ(text.CStr(), sharer.CStr()) << "still sharing";
+    } else {
+      EXPECT_EQ(text.CStr(), longer);
+      text = sharer;  // shares again, for the next point
+    }
+  });
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Reference counts under load: many threads copy, assign, read and destroy values that share
-// guts objects, for many thousands of operations each. Every count change of every guts goes
+// guts objects (strings, byte blocks, cells, nested sequences), for many thousands of operations each. Every count change of every guts goes
 // through the one process-wide lock, so at the end each count must be exactly what it was before
 // the threads started, and releasing the shared values must free every object. Run under TSan
 // (linux-x64-tsan) this is also the check that the counting is free of data races.
@@ -47,7 +47,8 @@ struct SharedValues {
     SharedValues shared;
     const char bytes[] = "shared";
     VarData raw = VarData::Adopt(KindRaw, NewRawGuts(bytes, sizeof bytes));
-    VarData cell = VarData::Adopt(KindCell, NewCellGuts(1, 2, &raw));
+    VarData text = VarData::Adopt(KindAnsi, NewAnsiGuts("shared text"));
+    VarData cell = VarData::Adopt(KindCell, NewCellGuts(1, 2, &text));
     VarData inner = VarData::Adopt(KindSequence, NewVectorGuts());
     SequenceOf(inner)->SetAt(0, raw);
     SequenceOf(inner)->SetAt(1, cell);
@@ -56,7 +57,8 @@ struct SharedValues {
     SequenceOf(outer)->SetAt(1, raw);
     SequenceOf(outer)->SetAt(2, VarData::Double(1.5));
     SequenceOf(outer)->SetAt(3, cell);
-    shared.values = {raw, cell, inner, outer, VarData::Double(3.0)};
+    SequenceOf(outer)->SetAt(4, text);
+    shared.values = {raw, text, cell, inner, outer, VarData::Double(3.0)};
     return shared;
   }
 
