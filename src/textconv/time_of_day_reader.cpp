@@ -1,0 +1,74 @@
+#include "textconv/time_of_day_reader.h"
+
+#include "textconv/field_digits.h"
+#include "textconv/table_scanner.h"
+#include "textconv/time_of_day_grammar.h"
+
+namespace varok {
+namespace {
+
+namespace tg = time_of_day_grammar;
+
+class TimeOfDayMachine {
+ public:
+  static constexpr const ByteClassTable& kClasses = tg::kClasses;
+  static constexpr uint8_t kRejectAction = tg::kReject;
+
+  static Transition TransitionFor(uint8_t cls, unsigned state) {
+    return Transition{tg::kActions[cls][state], tg::kNext[cls][state]};
+  }
+
+  template <typename Unit>
+  ScanStep Apply(uint8_t action, uint8_t byte, const Unit* /*rest*/) {
+    if (action == tg::kDigitAction) {
+      digitSeen_ = true;
+      if (!AppendFieldDigit(current_, byte)) return ScanStep::kReject;
+    } else if (action == tg::kStore) {
+      fields_[colons_++] = current_;  // at most two colons pass the table
+      current_ = 0;
+    }
+    return ScanStep::kNext;
+  }
+
+  bool Finish(unsigned /*state*/) {
+    if (!digitSeen_ && colons_ != 0) return false;
+    fields_[colons_] = current_;
+    if (colons_ == 0) return false;  // hours and minutes at least
+    const uint32_t hours = fields_[0], minutes = fields_[1], seconds = fields_[2];
+    double value = 0.0;
+    if (colons_ == 2) {
+      if (seconds >= 60) return false;
+      value = value + seconds / 86400.0;
+    }
+    if (minutes >= 60) return false;
+    value = value + minutes / 1440.0;
+    if (hours >= 24) return false;
+    value = value + hours / 24.0;
+    value_ = value;
+    return true;
+  }
+
+  double value() const { return value_; }
+
+ private:
+  uint32_t fields_[3] = {0, 0, 0};  // hour, minute, second
+  uint32_t current_ = 0;
+  unsigned colons_ = 0;
+  bool digitSeen_ = false;
+  double value_ = 0.0;
+};
+
+template <typename Unit>
+bool ReadTimeOfDay(const Unit* text, double* fraction) {
+  TimeOfDayMachine machine;
+  if (!ScanText(machine, text)) return false;
+  *fraction = machine.value();
+  return true;
+}
+
+}  // namespace
+
+bool TextToTimeOfDay(const char* text, double* fraction) { return ReadTimeOfDay(text, fraction); }
+bool TextToTimeOfDay(const WideChar* text, double* fraction) { return ReadTimeOfDay(text, fraction); }
+
+}  // namespace varok
