@@ -12,9 +12,13 @@
 #include "formats/format_registry.h"
 #include "frame/dll_main.h"
 #include "frame/ref_count_lock.h"
+#include "threads/thread_registry.h"
 
 namespace varok {
 namespace {
+
+// Its members come up in the order StartupLock, RegistryLock, the handle table, IdleEvent.
+ThreadRegistry threadRegistry;
 
 // Destroyed after RefCountLock: it leaves any entries still registered then unreleased.
 FormatRegistry formatRegistry;
@@ -41,6 +45,7 @@ platform::ModuleLifetime moduleLifetime(&DllMain);
 
 }  // namespace
 
+ThreadRegistry& ProcessThreadRegistry() { return threadRegistry; }
 FormatRegistry& Formats() { return formatRegistry; }
 platform::CriticalSection& RefCountLock() { return refCountLock; }
 
