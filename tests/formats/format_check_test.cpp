@@ -107,5 +107,24 @@ TEST_F(FormatCheckTest, EachSideFindsAMemberThroughItsOwnNamesMap) {
   });
 }
 
+// The check looks members up through a copy of the entry's names handle, and makes both lookups
+// of a member before it tests either: a handle without a map body gets one from its lookup.
+TEST_F(FormatCheckTest, OnlyTheValuesLookupLeavesATrace) {
+  NamedValue bodyless;
+  bodyless.value = Table("B", {"a"}).value;
+  VDTAddFormat(&bodyless, 0);
+  const NamedValue withNames = Table("B", {"a"});
+  const int64_t liveBefore = vrk_testing_LiveBlocks();
+  EXPECT_FALSE(VDTCheckFormat("B", &withNames));
+  EXPECT_EQ(vrk_testing_LiveBlocks(), liveBefore) << "the registered handle got no map body";
+
+  EmptyRegistry();
+  const NamedValue emptyMap = Named(Table("B", {"a"}).value, {});
+  VDTAddFormat(&emptyMap, 0);
+  ASSERT_EQ(*bodyless.names, nullptr);
+  EXPECT_FALSE(VDTCheckFormat("B", &bodyless));
+  EXPECT_NE(*bodyless.names, nullptr) << "the value's lookup ran although the format's fails";
+}
+
 }  // namespace
 }  // namespace varok

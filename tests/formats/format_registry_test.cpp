@@ -121,6 +121,10 @@ TEST_F(FormatRegistryTest, OnlyAClearThatBringsTheCountToZeroEmptiesTheRegistry)
   }
 }
 
+// Memory runs out from allocation `skip` on (a single failure can be survived: a text buffer
+// falls back to its exact size).
+constexpr uint32_t kEveryLaterAllocation = 1000;
+
 // Running out of memory at any allocation of a registration leaves the old format whole; once
 // no allocation fails, the new one is in place.
 TEST_F(FormatRegistryTest, ARegistrationThatRunsOutOfMemoryChangesNothing) {
@@ -131,7 +135,7 @@ TEST_F(FormatRegistryTest, ARegistrationThatRunsOutOfMemoryChangesNothing) {
   for (uint32_t skip = 0;; ++skip) {
     EmptyRegistry();
     VDTAddFormat(&oldFormat, 0);
-    vrk_testing_FailAllocations(skip, 1);
+    vrk_testing_FailAllocations(skip, kEveryLaterAllocation);
     VDTAddFormat(&newFormat, 0);
     const bool failed = vrk_testing_FailedAllocations() > 0;
     vrk_testing_FailAllocations(0, 0);
@@ -141,7 +145,7 @@ TEST_F(FormatRegistryTest, ARegistrationThatRunsOutOfMemoryChangesNothing) {
   }
   for (uint32_t skip = 0;; ++skip) {
     EmptyRegistry();
-    vrk_testing_FailAllocations(skip, 1);
+    vrk_testing_FailAllocations(skip, kEveryLaterAllocation);
     VDTAddFormat(&newFormat, 0);
     const bool failed = vrk_testing_FailedAllocations() > 0;
     vrk_testing_FailAllocations(0, 0);
@@ -155,7 +159,7 @@ TEST_F(FormatRegistryTest, ACheckThatRunsOutOfMemoryAnswersFalse) {
   VDTAddFormat(&format, 0);
   const NamedValue value = Table("F", {"a", "b"}, {{Double(1), Ansi("x")}});
   for (uint32_t skip = 0;; ++skip) {
-    vrk_testing_FailAllocations(skip, 1);
+    vrk_testing_FailAllocations(skip, kEveryLaterAllocation);
     const bool conforms = VDTCheckFormat("F", &value);
     const bool failed = vrk_testing_FailedAllocations() > 0;
     vrk_testing_FailAllocations(0, 0);
