@@ -28,6 +28,31 @@ namespace varok {
 
 // --- reading a VarData ----------------------------------------------------------------------
 
+namespace named_value_detail {
+
+// An interface asked of a guts object (which may be null) for one read, and released when this
+// goes. Empty when there is no guts or QueryInterface refuses.
+template <class Interface>
+class Queried {
+ public:
+  Queried(IVarDataGuts* guts, const GUID& iid) {
+    if (guts && guts->QueryInterface(iid, reinterpret_cast<void**>(&queried_)) != kS_OK) queried_ = nullptr;
+  }
+  ~Queried() {
+    if (queried_) queried_->Release();
+  }
+  Queried(const Queried&) = delete;
+  Queried& operator=(const Queried&) = delete;
+
+  explicit operator bool() const { return queried_ != nullptr; }
+  Interface* operator->() const { return queried_; }
+
+ private:
+  Interface* queried_ = nullptr;
+};
+
+}  // namespace named_value_detail
+
 // The text of a KindAnsi value (exact kind code): the static empty text for a null guts pointer.
 // Answers false, leaving *text untouched, for any other kind or when the guts is no IVarDataAnsi.
 // The text is borrowed from the guts: valid while any holder keeps them alive.
@@ -38,10 +63,9 @@ inline bool AnsiText(const VarData& value, const char** text) {
     *text = "";
     return true;
   }
-  IVarDataAnsi* ansi = nullptr;
-  if (guts->QueryInterface(IID_IVarDataAnsi, reinterpret_cast<void**>(&ansi)) != kS_OK || !ansi) return false;
+  const named_value_detail::Queried<IVarDataAnsi> ansi(guts, IID_IVarDataAnsi);
+  if (!ansi) return false;
   *text = ansi->Text();
-  ansi->Release();
   return true;
 }
 
@@ -49,53 +73,33 @@ inline bool AnsiText(const VarData& value, const char** text) {
 // text, elements of a KindSequence; 0 for every other kind, a null guts pointer or a refused
 // QueryInterface.
 inline uint32_t ValueSize(const VarData& value) {
-  IVarDataGuts* guts = value.Guts();
-  uint32_t size = 0;
+  using named_value_detail::Queried;
   switch (value.Kind()) {
     case KindAnsi: {
-      IVarDataAnsi* ansi = nullptr;
-      if (guts && guts->QueryInterface(IID_IVarDataAnsi, reinterpret_cast<void**>(&ansi)) == kS_OK && ansi) {
-        size = ansi->Length();
-        ansi->Release();
-      }
-      break;
+      const Queried<IVarDataAnsi> ansi(value.Guts(), IID_IVarDataAnsi);
+      return ansi ? ansi->Length() : 0;
     }
     case KindUnicode: {
-      IVarDataUnicode* unicode = nullptr;
-      if (guts && guts->QueryInterface(IID_IVarDataUnicode, reinterpret_cast<void**>(&unicode)) == kS_OK &&
-          unicode) {
-        size = unicode->Length();
-        unicode->Release();
-      }
-      break;
+      const Queried<IVarDataUnicode> unicode(value.Guts(), IID_IVarDataUnicode);
+      return unicode ? unicode->Length() : 0;
     }
     case KindSequence: {
-      IVarDataSequence* sequence = nullptr;
-      if (guts && guts->QueryInterface(IID_IVarDataSequence, reinterpret_cast<void**>(&sequence)) == kS_OK &&
-          sequence) {
-        size = sequence->Count();
-        sequence->Release();
-      }
-      break;
+      const Queried<IVarDataSequence> sequence(value.Guts(), IID_IVarDataSequence);
+      return sequence ? sequence->Count() : 0;
     }
     default:
-      break;
+      return 0;
   }
-  return size;
 }
 
 // A copy of element i of an indexable value (IndexFlag set, guts answering IVarDataSequence);
 // KindMissing for any other value and for i beyond the last element. A type word with IndexFlag
 // but without GutsFlag holds no guts pointer and is not indexable either.
 inline VarData Item(const VarData& value, uint32_t i) {
-  IVarDataGuts* guts = (value.type & IndexFlag) ? value.Guts() : nullptr;
-  IVarDataSequence* sequence = nullptr;
-  if (!guts || guts->QueryInterface(IID_IVarDataSequence, reinterpret_cast<void**>(&sequence)) != kS_OK ||
-      !sequence)
-    return VarData::Missing();
-  VarData element = sequence->GetAt(i);
-  sequence->Release();
-  return element;
+  if (!(value.type & IndexFlag)) return VarData::Missing();
+  const named_value_detail::Queried<IVarDataSequence> sequence(value.Guts(), IID_IVarDataSequence);
+  if (!sequence) return VarData::Missing();
+  return sequence->GetAt(i);
 }
 
 // Element j of element i; the element in between is destroyed before the answer.
