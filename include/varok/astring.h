@@ -48,7 +48,8 @@ class AString : public AString_Base {
   // An empty text without a buffer.
   AString() noexcept : allocator_(0), chars_(nullptr), length_(0), capacity_(0) {}
 
-  // A copy of the NUL-terminated `text` (not null). Raises std::bad_alloc when no buffer can be had.
+  // A copy of the NUL-terminated `text` (not null). Raises std::length_error for a text above
+  // kMaxLength and std::bad_alloc when no buffer can be had.
   AString(const char* text) : AString() { Assign(text, Measure(text)); }
 
   // Shares the whole text of `other` when its count allows, else copies it; keeps its allocator byte.
@@ -113,7 +114,12 @@ class AString : public AString_Base {
   uint32_t Capacity() const noexcept { return capacity_; }
 
  private:
-  static uint32_t Measure(const char* text) noexcept { return static_cast<uint32_t>(std::strlen(text)); }
+  // The length of a NUL-terminated text; raises std::length_error above kMaxLength.
+  static uint32_t Measure(const char* text) {
+    const size_t length = std::strlen(text);
+    if (length > kMaxLength) throw std::length_error("AString: text too long");
+    return static_cast<uint32_t>(length);
+  }
 
   // The share count of a buffer: the byte in front of its characters.
   static uint8_t& ShareCount(const char* chars) noexcept {

@@ -7,7 +7,6 @@
 #define VAROK_SRC_STRINGS_SIMAP_BODY_H
 
 #include <cstdint>
-#include <functional>
 #include <map>
 
 #include "frame/allocation.h"
@@ -16,12 +15,44 @@
 namespace varok {
 
 struct SIMapBody : SeamAllocated {
+  // A key passed in by a caller, possibly built by another module: read only through its CStr
+  // and its length field, and compared with the entries' own keys.
+  struct CallerKey {
+    const AString& text;
+  };
+
+  // Orders the entries' keys with AString's ordering (letter case ignored, shorter first) and
+  // places a caller's key among them, always asking the entry to compare itself with the key.
+  struct KeyOrder {
+    using is_transparent = void;
+    bool operator()(const AString& a, const AString& b) const { return a < b; }
+    bool operator()(const AString& entry, CallerKey key) const { return Against(entry, key) < 0; }
+    bool operator()(CallerKey key, const AString& entry) const { return Against(entry, key) > 0; }
+    static int32_t Against(const AString& entry, CallerKey key) {
+      return entry.Compare(0, entry.Length(), key.text.CStr(), key.text.Length());
+    }
+  };
+
   // Keys are AString copies of the inserted keys (sharing their buffers where the AString rules
-  // allow), ordered ignoring letter case, so the first spelling of a key is the one kept.
-  using Entries = std::map<AString, int32_t, std::less<AString>, SeamAllocator<std::pair<const AString, int32_t>>>;
+  // allow); the first spelling of a key is the one kept.
+  using Entries = std::map<AString, int32_t, KeyOrder, SeamAllocator<std::pair<const AString, int32_t>>>;
+
+  // The value stored under `key` ignoring case, or null.
+  const int32_t* Find(const AString& key) const;
+  // Adds (copy of key, value) unless an equal key is present, which keeps its value and spelling.
+  // Allocates only for a new entry; on failure (std::bad_alloc) nothing has changed.
+  void InsertNew(const AString& key, int32_t value);
 
   uint32_t shareCount = 1;
   Entries entries;
+
+ private:
+  // The first entry that does not order before a key, and whether it equals the key.
+  struct Place {
+    Entries::const_iterator at;
+    bool found;
+  };
+  Place Locate(const AString& key) const;
 };
 
 // The body of `map`, created empty (count 1) when the handle has none yet. Answers null, leaving

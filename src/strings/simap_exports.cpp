@@ -25,10 +25,8 @@ void SIMapInsert(SIMap map, const AString* key, int32_t value) { InsertIntoOwnBo
 
 int32_t SIMapFind(SIMap map, const AString* key) {
   const SIMapBody* body = BodyOf(map);
-  if (!body) return -1;
-  auto found = body->entries.lower_bound(*key);
-  if (found == body->entries.end() || *key < found->first) return -1;
-  return found->second;
+  const int32_t* value = body ? body->Find(*key) : nullptr;
+  return value ? *value : -1;
 }
 
 uint32_t SIMapSize(SIMap map) {

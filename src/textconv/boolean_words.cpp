@@ -31,7 +31,9 @@ bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, uint
 
 }  // namespace
 
-bool TextToBool(const char* text, uint8_t* flag) { return ReadBooleanWord(text, kBooleanWords, flag); }
+bool TextToBool(const char* text, uint8_t* flag) {
+  return ReadBooleanWord(text, kBooleanWords, flag);
+}
 
 bool WideTextToBool(const WideChar* text, uint8_t* flag) {
   return ReadBooleanWord(text, kWideBooleanWords, flag);

@@ -10,7 +10,7 @@
 namespace varok {
 namespace {
 
-namespace dg = date_grammar;
+using Grammar = DateGrammar;
 
 // Years that a date may name in full: those whose every date has a day number.
 constexpr uint32_t kFirstFullYear = 1900;
@@ -22,27 +22,20 @@ uint32_t CompleteYear(uint32_t twoDigits, uint32_t reference) {
   return reference + static_cast<uint32_t>(offset < 0 ? offset + 100 : offset) - 50;
 }
 
-class DateMachine {
+class DateMachine : public SplitTableMachine<DateGrammar> {
  public:
-  static constexpr const ByteClassTable& kClasses = dg::kClasses;
-  static constexpr uint8_t kRejectAction = dg::kReject;
-
-  static Transition TransitionFor(uint8_t cls, unsigned state) {
-    return Transition{dg::kActions[cls][state], dg::kNext[cls][state]};
-  }
-
   template <typename Unit>
   ScanStep Apply(uint8_t action, uint8_t byte, const Unit* rest) {
     switch (action) {
-      case dg::kDigitAction:
+      case Grammar::kDigitAction:
         return AppendFieldDigit(current_, byte) ? ScanStep::kNext : ScanStep::kReject;
-      case dg::kStore:
+      case Grammar::kStore:
         (byte == '-' ? dashSeen_ : slashSeen_) = true;
         if (dashSeen_ && slashSeen_) return ScanStep::kReject;
         fields_[separators_++] = current_;  // at most two separators pass the table
         current_ = 0;
         return ScanStep::kNext;
-      case dg::kTimePart:
+      case Grammar::kTimePart:
         return TextToTimeOfDay(rest, &timePart_) ? ScanStep::kStop : ScanStep::kReject;
       default:
         return ScanStep::kNext;
@@ -89,17 +82,9 @@ class DateMachine {
   double value_ = 0.0;
 };
 
-template <typename Unit>
-bool ReadDate(const Unit* text, double* days) {
-  DateMachine machine;
-  if (!ScanText(machine, text)) return false;
-  *days = machine.value();
-  return true;
-}
-
 }  // namespace
 
-bool TextToDate(const char* text, double* days) { return ReadDate(text, days); }
-bool TextToDate(const WideChar* text, double* days) { return ReadDate(text, days); }
+bool TextToDate(const char* text, double* days) { return ScanValue<DateMachine>(text, days); }
+bool TextToDate(const WideChar* text, double* days) { return ScanValue<DateMachine>(text, days); }
 
 }  // namespace varok

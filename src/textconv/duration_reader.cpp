@@ -9,32 +9,25 @@
 namespace varok {
 namespace {
 
-namespace dg = duration_grammar;
+using Grammar = DurationGrammar;
 
-class DurationMachine {
+class DurationMachine : public SplitTableMachine<DurationGrammar> {
  public:
-  static constexpr const ByteClassTable& kClasses = dg::kClasses;
-  static constexpr uint8_t kRejectAction = dg::kReject;
-
-  static Transition TransitionFor(uint8_t cls, unsigned state) {
-    return Transition{dg::kActions[cls][state], dg::kNext[cls][state]};
-  }
-
   template <typename Unit>
   ScanStep Apply(uint8_t action, uint8_t byte, const Unit* /*rest*/) {
     const double digit = byte - '0';
     double& field = fields_[fieldIndex_];
     switch (action) {
-      case dg::kIntegerDigit:
+      case Grammar::kIntegerDigit:
         digitSeen_ = true;
         field = field * 10.0;
         field = field + digit;
         break;
-      case dg::kFractionDigit:
+      case Grammar::kFractionDigit:
         digitSeen_ = true;
         field = field + digit * FractionWeight(++fractionDigits_);
         break;
-      case dg::kNextField:
+      case Grammar::kNextField:
         ++fieldIndex_;  // at most three colons pass the table
         break;
       default:
@@ -46,7 +39,7 @@ class DurationMachine {
   bool Finish(unsigned state) {
     const unsigned n = fieldIndex_;
     if (!digitSeen_) {
-      if (n != 0 || state == dg::kFractionState) return false;
+      if (n != 0 || state == Grammar::kFractionState) return false;
       value_ = 0.0;  // an empty or all-blank text
       return true;
     }
@@ -77,17 +70,13 @@ class DurationMachine {
   double value_ = 0.0;
 };
 
-template <typename Unit>
-bool ReadDuration(const Unit* text, double* days) {
-  DurationMachine machine;
-  if (!ScanText(machine, text)) return false;
-  *days = machine.value();
-  return true;
-}
-
 }  // namespace
 
-bool TextToDuration(const char* text, double* days) { return ReadDuration(text, days); }
-bool TextToDuration(const WideChar* text, double* days) { return ReadDuration(text, days); }
+bool TextToDuration(const char* text, double* days) {
+  return ScanValue<DurationMachine>(text, days);
+}
+bool TextToDuration(const WideChar* text, double* days) {
+  return ScanValue<DurationMachine>(text, days);
+}
 
 }  // namespace varok

@@ -30,7 +30,8 @@ constexpr std::array<double, kFractionScaleCount> MakeFractionScales() {
 }
 }  // namespace detail
 
-inline constexpr std::array<double, kFractionScaleCount> kFractionScales = detail::MakeFractionScales();
+inline constexpr std::array<double, kFractionScaleCount> kFractionScales =
+    detail::MakeFractionScales();
 static_assert(kFractionScales[kFractionScaleCount - 1] == 0.0, "the last weight must be zero");
 
 // The weight of the k-th fraction digit (k >= 1): 1.0 divided by 10 k times.

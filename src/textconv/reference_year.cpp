@@ -24,6 +24,8 @@ uint16_t ReferenceYear() {
   return year;
 }
 
-void SetReferenceYearForTesting(uint16_t year) { gReferenceYear.store(year, std::memory_order_relaxed); }
+void SetReferenceYearForTesting(uint16_t year) {
+  gReferenceYear.store(year, std::memory_order_relaxed);
+}
 
 }  // namespace varok

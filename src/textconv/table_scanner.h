@@ -5,6 +5,7 @@
 //   Transition TransitionFor(cls, state)
 //   ScanStep Apply(action, byte, rest)   performs the action; rest is the text after the byte
 //   bool Finish(state)            the end-of-text checks; true accepts
+//   double value()                the result, once Finish has accepted
 #ifndef VAROK_SRC_TEXTCONV_TABLE_SCANNER_H
 #define VAROK_SRC_TEXTCONV_TABLE_SCANNER_H
 
@@ -27,7 +28,8 @@ constexpr ByteClassTable MakeClassTable(const char* const (&members)[N]) {
   ByteClassTable table{};
   for (uint8_t& entry : table) entry = kNoClass;
   for (size_t cls = 0; cls < N; ++cls)
-    for (const char* c = members[cls]; *c != 0; ++c) table[static_cast<uint8_t>(*c)] = static_cast<uint8_t>(cls);
+    for (const char* c = members[cls]; *c != 0; ++c)
+      table[static_cast<uint8_t>(*c)] = static_cast<uint8_t>(cls);
   return table;
 }
 
@@ -40,6 +42,18 @@ struct Transition {
 // What an action asks of the scan: read on, end the text here (the rest was read by the action
 // itself), or reject the text.
 enum class ScanStep : uint8_t { kNext, kStop, kReject };
+
+// The table lookups of a grammar kept as two tables indexed by class and state, kActions and
+// kNext, with the reject action kReject. Machines of such grammars derive from this.
+template <typename Grammar>
+struct SplitTableMachine {
+  static constexpr const ByteClassTable& kClasses = Grammar::kClasses;
+  static constexpr uint8_t kRejectAction = Grammar::kReject;
+
+  static Transition TransitionFor(uint8_t cls, unsigned state) {
+    return Transition{Grammar::kActions[cls][state], Grammar::kNext[cls][state]};
+  }
+};
 
 // Runs `machine` over the NUL-terminated `text` from state 0 and answers Finish on the final
 // state. Texts of any length are read whole, one byte at a time; nothing is allocated.
@@ -59,6 +73,16 @@ bool ScanText(Machine& machine, const Unit* text) {
     if (next == ScanStep::kStop) break;
   }
   return machine.Finish(state);
+}
+
+// Runs a fresh Machine over `text`; when it accepts, stores its value() in *result. A rejected
+// text leaves *result as it was.
+template <typename Machine, typename Unit>
+bool ScanValue(const Unit* text, double* result) {
+  Machine machine;
+  if (!ScanText(machine, text)) return false;
+  *result = machine.value();
+  return true;
 }
 
 }  // namespace varok

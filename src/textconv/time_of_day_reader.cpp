@@ -7,23 +7,16 @@
 namespace varok {
 namespace {
 
-namespace tg = time_of_day_grammar;
+using Grammar = TimeOfDayGrammar;
 
-class TimeOfDayMachine {
+class TimeOfDayMachine : public SplitTableMachine<TimeOfDayGrammar> {
  public:
-  static constexpr const ByteClassTable& kClasses = tg::kClasses;
-  static constexpr uint8_t kRejectAction = tg::kReject;
-
-  static Transition TransitionFor(uint8_t cls, unsigned state) {
-    return Transition{tg::kActions[cls][state], tg::kNext[cls][state]};
-  }
-
   template <typename Unit>
   ScanStep Apply(uint8_t action, uint8_t byte, const Unit* /*rest*/) {
-    if (action == tg::kDigitAction) {
+    if (action == Grammar::kDigitAction) {
       digitSeen_ = true;
       if (!AppendFieldDigit(current_, byte)) return ScanStep::kReject;
-    } else if (action == tg::kStore) {
+    } else if (action == Grammar::kStore) {
       fields_[colons_++] = current_;  // at most two colons pass the table
       current_ = 0;
     }
@@ -58,17 +51,13 @@ class TimeOfDayMachine {
   double value_ = 0.0;
 };
 
-template <typename Unit>
-bool ReadTimeOfDay(const Unit* text, double* fraction) {
-  TimeOfDayMachine machine;
-  if (!ScanText(machine, text)) return false;
-  *fraction = machine.value();
-  return true;
-}
-
 }  // namespace
 
-bool TextToTimeOfDay(const char* text, double* fraction) { return ReadTimeOfDay(text, fraction); }
-bool TextToTimeOfDay(const WideChar* text, double* fraction) { return ReadTimeOfDay(text, fraction); }
+bool TextToTimeOfDay(const char* text, double* fraction) {
+  return ScanValue<TimeOfDayMachine>(text, fraction);
+}
+bool TextToTimeOfDay(const WideChar* text, double* fraction) {
+  return ScanValue<TimeOfDayMachine>(text, fraction);
+}
 
 }  // namespace varok

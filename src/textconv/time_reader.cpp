@@ -7,7 +7,9 @@ namespace varok {
 
 // Because durations are tried first, "12:30" is twelve minutes and thirty seconds; a time of day
 // is only read after a date.
-bool TextToTime(const char* text, double* days) { return TextToDuration(text, days) || TextToDate(text, days); }
+bool TextToTime(const char* text, double* days) {
+  return TextToDuration(text, days) || TextToDate(text, days);
+}
 
 bool WideTextToTime(const WideChar* text, double* days) {
   return TextToDuration(text, days) || TextToDate(text, days);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hand_made_text.h"
-#include "leak_checked_test.h"
+#include "support/leak_check.h"
 #include "varok/astring.h"
 
 namespace varok {
@@ -16,7 +16,7 @@ using varok_test::HandMadeText;
 using varok_test::HasBuffer;
 using varok_test::ShareCountOf;
 
-using AStringTest = varok_test::LeakCheckedTest;
+using AStringTest = varok_test::LeakCheckTest;
 
 TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
   std::optional<AString> original(std::in_place, "hello");
@@ -34,6 +34,18 @@ TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
   EXPECT_STREQ(copy->CStr(), "hello");
   copy.reset();
   EXPECT_EQ(vrk_testing_LiveBlocks(), withOne - 1);
+}
+
+TEST_F(AStringTest, AssigningAWholeTextGivesUpTheOldBufferAndShares) {
+  const AString source("shared text");
+  AString target("old text");
+  const int64_t withBoth = vrk_testing_LiveBlocks();
+  target = source;
+  EXPECT_EQ(target.CStr(), source.CStr());
+  EXPECT_EQ(ShareCountOf(source), 1);
+  EXPECT_EQ(vrk_testing_LiveBlocks(), withBoth - 1) << "the old buffer is freed";
+  target = source;  // already a holder: the count stays
+  EXPECT_EQ(ShareCountOf(source), 1);
 }
 
 TEST_F(AStringTest, CopySharesOnlyWhileTheCountIsBelow254) {

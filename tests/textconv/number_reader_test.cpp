@@ -4,6 +4,7 @@
 #include <string>
 
 #include "double_bits.h"
+#include "reader_check.h"
 #include "textconv/fraction_scales.h"
 #include "textconv/text_readers.h"
 #include "wide_text.h"
@@ -44,7 +45,8 @@ const NumberCase kNumberCases[] = {
     {"\t1", kNo, 0},
     {"", kNo, 0},
     {"   ", kNo, 0},
-    // points and fractions: each digit adds d * (1/10/10...), so most fractions miss the nearest double
+    // points and fractions: each digit adds d * (1/10/10...), so most fractions miss the
+    // nearest double
     {"1.", true, 1},
     {".5", true, 0.5},
     {"-.5", true, -0.5},
@@ -109,14 +111,8 @@ const NumberCase kNumberCases[] = {
 };
 
 TEST(NumberReader, NarrowAndWideGiveTheExactValue) {
-  for (const NumberCase& c : kNumberCases) {
-    double narrow = kUntouched, wide = kUntouched;
-    EXPECT_EQ(TextToNumber(c.text, &narrow), c.accepted) << c.text;
-    EXPECT_EQ(WideTextToNumber(Widen(c.text).c_str(), &wide), c.accepted) << c.text;
-    const double expected = c.accepted ? c.value : kUntouched;  // rejection writes nothing
-    EXPECT_EQ(Bits(narrow), Bits(expected)) << c.text << " read as " << narrow;
-    EXPECT_EQ(Bits(wide), Bits(expected)) << c.text << " (wide) read as " << wide;
-  }
+  for (const NumberCase& c : kNumberCases)
+    varok_test::ExpectRead(TextToNumber, WideTextToNumber, c.text, c.accepted, c.value);
 }
 
 TEST(NumberReader, LongTextsAreReadWhole) {
@@ -125,24 +121,18 @@ TEST(NumberReader, LongTextsAreReadWhole) {
   const std::string tinyFraction = "0." + std::string(400, '0') + "1";  // weights reach 0.0
   const struct {
     std::string text;
+    bool accepted;
     double value;
   } cases[] = {
-      {forty, 0x1.d064903ae06e0p+129},
-      {std::string(31, ' ') + "42", 42},
-      {padded, 5},
-      {tinyFraction, 0},
-      {"1" + std::string(400, '0'), kInf},
+      {forty, true, 0x1.d064903ae06e0p+129},
+      {std::string(31, ' ') + "42", true, 42},
+      {padded, true, 5},
+      {tinyFraction, true, 0},
+      {"1" + std::string(400, '0'), true, kInf},
+      {std::string(70000, '1') + ",", false, 0},
   };
-  for (const auto& c : cases) {
-    double narrow = kUntouched, wide = kUntouched;
-    ASSERT_TRUE(TextToNumber(c.text.c_str(), &narrow)) << c.text.size();
-    ASSERT_TRUE(WideTextToNumber(Widen(c.text).c_str(), &wide)) << c.text.size();
-    EXPECT_EQ(Bits(narrow), Bits(c.value)) << c.text.size();
-    EXPECT_EQ(Bits(wide), Bits(c.value)) << c.text.size();
-  }
-  double value = kUntouched;
-  EXPECT_FALSE(TextToNumber((std::string(70000, '1') + ",").c_str(), &value));
-  EXPECT_EQ(value, kUntouched);
+  for (const auto& c : cases)
+    varok_test::ExpectRead(TextToNumber, WideTextToNumber, c.text, c.accepted, c.value);
 }
 
 TEST(NumberReader, WideUnitsOutsideAsciiReject) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "double_bits.h"
+#include "reader_check.h"
 #include "platform/platform.h"
 #include "textconv/date_reader.h"
 #include "textconv/day_number.h"
@@ -14,7 +14,6 @@
 namespace varok {
 namespace {
 
-using varok_test::Bits;
 using varok_test::Widen;
 
 constexpr double kUntouched = -12345.0;
@@ -32,19 +31,10 @@ class TimeReader : public ::testing::Test {
   void SetUp() override { SetReferenceYearForTesting(2026); }
   void TearDown() override { SetReferenceYearForTesting(0); }
 
-  static void ExpectCases(const TimeCase* begin, const TimeCase* end) {
-    for (const TimeCase* c = begin; c != end; ++c) {
-      double narrow = kUntouched, wide = kUntouched;
-      EXPECT_EQ(TextToTime(c->text, &narrow), c->accepted) << c->text;
-      EXPECT_EQ(WideTextToTime(Widen(c->text).c_str(), &wide), c->accepted) << c->text;
-      const double expected = c->accepted ? c->days : kUntouched;  // rejection writes nothing
-      EXPECT_EQ(Bits(narrow), Bits(expected)) << c->text << " read as " << narrow;
-      EXPECT_EQ(Bits(wide), Bits(expected)) << c->text << " (wide) read as " << wide;
-    }
-  }
   template <size_t N>
   static void ExpectCases(const TimeCase (&cases)[N]) {
-    ExpectCases(cases, cases + N);
+    for (const TimeCase& c : cases)
+      varok_test::ExpectRead(TextToTime, WideTextToTime, c.text, c.accepted, c.days);
   }
 };
 
@@ -178,14 +168,8 @@ TEST_F(TimeReader, LongTextsAreReadWhole) {
       {std::string(40, ' ') + "12/31/1999 23:59:59", true, 36525.99998842592},
       {"1/1/2000 10:00" + blanks + "1", false, 0},
   };
-  for (const auto& c : cases) {
-    double narrow = kUntouched, wide = kUntouched;
-    EXPECT_EQ(TextToTime(c.text.c_str(), &narrow), c.accepted) << c.text.size();
-    EXPECT_EQ(WideTextToTime(Widen(c.text).c_str(), &wide), c.accepted) << c.text.size();
-    const double expected = c.accepted ? c.days : kUntouched;
-    EXPECT_EQ(Bits(narrow), Bits(expected)) << c.text.size();
-    EXPECT_EQ(Bits(wide), Bits(expected)) << c.text.size();
-  }
+  for (const auto& c : cases)
+    varok_test::ExpectRead(TextToTime, WideTextToTime, c.text, c.accepted, c.days);
 }
 
 TEST_F(TimeReader, WideUnitsOutsideAsciiReject) {
@@ -225,7 +209,8 @@ TEST(DayNumber, CountsFromTheFirstOfJanuary1900) {
       {29, 2, 2000, 36585},  {31, 12, 2078, 65380}, {4, 6, 2079, 65535},   {5, 6, 2079, 65536},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DayNumber(c.day, c.month, c.year), c.number) << c.month << "/" << c.day << "/" << c.year;
+    EXPECT_EQ(DayNumber(c.day, c.month, c.year), c.number)
+        << c.month << "/" << c.day << "/" << c.year;
 }
 
 TEST(TimeOfDay, ReadsTheTextAfterADate) {
@@ -238,14 +223,8 @@ TEST(TimeOfDay, ReadsTheTextAfterADate) {
       {"0:00:01", true, 1.1574074074074073e-05},         {"", kNo, 0},
       {":", kNo, 0},            {"12", kNo, 0},         {"12:00:00:00", kNo, 0},
   };
-  for (const auto& c : cases) {
-    double narrow = kUntouched, wide = kUntouched;
-    EXPECT_EQ(TextToTimeOfDay(c.text, &narrow), c.accepted) << c.text;
-    EXPECT_EQ(TextToTimeOfDay(Widen(c.text).c_str(), &wide), c.accepted) << c.text;
-    const double expected = c.accepted ? c.fraction : kUntouched;
-    EXPECT_EQ(Bits(narrow), Bits(expected)) << c.text;
-    EXPECT_EQ(Bits(wide), Bits(expected)) << c.text;
-  }
+  for (const auto& c : cases)
+    varok_test::ExpectRead(TextToTimeOfDay, TextToTimeOfDay, c.text, c.accepted, c.fraction);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST(WideAndNarrowReaders, AgreeOnGeneratedAsciiTexts) {
     const varok_test::WideString wide = Widen(text);
 
     uint8_t narrowFlag = 7, wideFlag = 7;
-    EXPECT_EQ(TextToBool(text.c_str(), &narrowFlag), WideTextToBool(wide.c_str(), &wideFlag)) << text;
+    const bool word = TextToBool(text.c_str(), &narrowFlag);
+    EXPECT_EQ(word, WideTextToBool(wide.c_str(), &wideFlag)) << text;
     EXPECT_EQ(narrowFlag, wideFlag) << text;
 
     double narrowValue = -1.5, wideValue = -1.5;

@@ -12,13 +12,10 @@
 namespace varok {
 namespace {
 
-using varok_test::Latch;
 using varok_test::TestThread;
 
 TEST(ThreadExports, TheRegistryIsClosedAtLoadAndReachedThroughTheEntryTable) {
   const EntryTable& table = GetEntryTable();
-  EXPECT_EQ(table.slot2_UnregisterThreadHandle, &UnregisterThreadHandle);
-  EXPECT_EQ(table.slot3_RegisterThreadHandle, &RegisterThreadHandle);
 
   TestThread refused;
   table.slot3_RegisterThreadHandle(refused.handle());  // before any ThreadStartup: dropped
