@@ -42,6 +42,8 @@ endif()
 
 # Fuzzing builds: the whole library carries libFuzzer's coverage instrumentation, so that the fuzz
 # targets (fuzz/, which link libFuzzer's driver) are guided through it.
+# AString is non-final with a non-virtual destructor by contract, and containers destroy it as
+# itself; clang warns about that design where g++ does not.
 if(VAROK_BUILD_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link -Wno-delete-non-abstract-non-virtual-dtor)
 endif()
