@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs every test program of a built preset under valgrind's memcheck.
 
-Usage: scripts/valgrind-tests.py BUILD_DIR [JOBS]
+Usage: scripts/valgrind-tests.py [--all] BUILD_DIR [JOBS]
 
 The test list, working directories and environment come from ctest itself, so the programs run
 exactly as `ctest` runs them, only under `valgrind --error-exitcode=1 --leak-check=full`. Any
@@ -10,7 +10,8 @@ possible leak) fails the program and the run. The thread stress tests are left o
 runs threads one at a time, so they would take long and find nothing that the ThreadSanitizer
 and AddressSanitizer runs of the same tests do not. So is the test whose subject is memory left
 allocated on purpose (format entries still registered when the library is unloaded): the
-sanitizer runs exempt that one block, valgrind has no such switch.
+sanitizer runs exempt that one block, valgrind has no such switch. With --all the stress tests
+run too (the long version, for a run by hand). JOBS defaults to the CPUs this process may use.
 """
 import concurrent.futures
 import json
@@ -22,9 +23,10 @@ import time
 VALGRIND = ["valgrind", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
             "--show-leak-kinds=definite,possible", "--num-callers=30", "--quiet"]
 SKIPPED_TESTS = "-*Stress*:FormatUnload.*"
+SKIPPED_WITH_ALL = "-FormatUnload.*"
 
 
-def tests_of(build_dir):
+def tests_of(build_dir, skipped):
     listing = subprocess.run(["ctest", "--test-dir", build_dir, "--show-only=json-v1"],
                              check=True, capture_output=True, text=True).stdout
     for test in json.loads(listing)["tests"]:
@@ -33,7 +35,7 @@ def tests_of(build_dir):
         for assignment in properties.get("ENVIRONMENT", []):
             name, _, value = assignment.partition("=")
             environment[name] = value
-        environment["GTEST_FILTER"] = SKIPPED_TESTS
+        environment["GTEST_FILTER"] = skipped
         yield test["name"], test["command"], properties.get("WORKING_DIRECTORY", build_dir), environment
 
 
@@ -46,11 +48,15 @@ def run(test):
 
 
 def main():
-    build_dir = sys.argv[1]
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 1
+    arguments = sys.argv[1:]
+    everything = "--all" in arguments
+    arguments = [a for a in arguments if a != "--all"]
+    build_dir = arguments[0]
+    # The CPUs this process may run on, not all the machine's: a CI runner or taskset may give fewer.
+    jobs = int(arguments[1]) if len(arguments) > 1 else len(os.sched_getaffinity(0)) or 1
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for name, code, seconds, output in pool.map(run, list(tests_of(build_dir))):
+        for name, code, seconds, output in pool.map(run, list(tests_of(build_dir, SKIPPED_WITH_ALL if everything else SKIPPED_TESTS))):
             print(f"valgrind {name}: {'passed' if code == 0 else 'FAILED'} ({seconds:.1f} s)", flush=True)
             if code != 0:
                 failed.append(name)
