@@ -7,11 +7,8 @@
 
 #include "varok/config.h"
 
-#if defined(VAROK_BUILDING_LIBRARY) || defined(VAROK_STATIC) || !VRK_PLATFORM_WINDOWS
+// Declared like the exports: visible from the library, imported by the tests that link it.
 #define VRK_TESTING_API VRK_API
-#else
-#define VRK_TESTING_API __declspec(dllimport)
-#endif
 
 extern "C" {
 
