@@ -40,5 +40,6 @@ install(FILES
 # varok.pc finds its prefix from its own place, so the tree may be installed with
 # `cmake --install --prefix` anywhere or moved after installation.
 file(RELATIVE_PATH VAROK_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" VAROK_PC_TO_PREFIX "${VAROK_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varok.pc.in ${PROJECT_BINARY_DIR}/package/varok.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/varok.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

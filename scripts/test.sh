@@ -27,4 +27,10 @@ for preset in "${presets[@]}"; do
   fi
   ctest --preset "$preset" || status=1
 done
+
+# The installed package: its files, and the consumer project built against it both ways.
+for preset in "${presets[@]}"; do
+  echo "=== package $preset"
+  bash scripts/check-package.sh "$preset" || status=1
+done
 exit $status
