@@ -10,9 +10,13 @@
 // gone.
 #include "frame/dll_main.h"
 #include "frame/ref_count_lock.h"
+#include "threads/thread_registry.h"
 
 namespace varok {
 namespace {
+
+// Its members come up in the order StartupLock, RegistryLock, the handle table, IdleEvent.
+ThreadRegistry threadRegistry;
 
 platform::CriticalSection refCountLock;
 
@@ -35,6 +39,8 @@ TaskAllocatorHold taskAllocator;
 platform::ModuleLifetime moduleLifetime(&DllMain);
 
 }  // namespace
+
+ThreadRegistry& ProcessThreadRegistry() { return threadRegistry; }
 
 platform::CriticalSection& RefCountLock() { return refCountLock; }
 
