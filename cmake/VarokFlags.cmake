@@ -14,7 +14,8 @@ if(WIN32)
   # modules registered with it, so every module must share one libgcc: it (and the winpthread it
   # needs) is a DLL, copied next to the binaries. The C++ run-time itself stays linked in.
   add_link_options(-static-libstdc++ -shared-libgcc)
-  foreach(runtime_dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+  set(VAROK_RUNTIME_DLLS libgcc_s_dw2-1.dll libwinpthread-1.dll)  # installed beside varok.dll
+  foreach(runtime_dll IN LISTS VAROK_RUNTIME_DLLS)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime_dll}
       OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT EXISTS "${runtime_path}")
