@@ -57,6 +57,14 @@ run() {
   fi
 }
 
+echo "--- installed tool ($preset)"
+if [ "$preset" = windows-x86 ]; then
+  bash "$root/scripts/wine-prepare.sh"
+  bash "$root/scripts/wine-run.sh" "$stage/bin/varok.exe" read 0x1A
+else
+  env -u LD_LIBRARY_PATH "$stage/bin/varok" read 0x1A  # finds the library beside it
+fi
+
 echo "--- consumer with find_package ($preset)"
 cmake -S examples/consumer -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
