@@ -9,20 +9,11 @@ if(VAROK_WERROR)
 endif()
 
 if(WIN32)
-  # C++ exceptions cross module boundaries: SIMapInsert raises std::bad_alloc into its caller's
-  # module. i686 mingw unwinds with DWARF tables, and an unwinder finds only the frames of the
-  # modules registered with it, so every module must share one libgcc: it (and the winpthread it
-  # needs) is a DLL, copied next to the binaries. The C++ run-time itself stays linked in.
-  add_link_options(-static-libstdc++ -shared-libgcc)
-  set(VAROK_RUNTIME_DLLS libgcc_s_dw2-1.dll libwinpthread-1.dll)  # installed beside varok.dll
-  foreach(runtime_dll IN LISTS VAROK_RUNTIME_DLLS)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime_dll}
-      OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT EXISTS "${runtime_path}")
-      message(FATAL_ERROR "${runtime_dll} not found next to ${CMAKE_CXX_COMPILER}")
-    endif()
-    file(COPY "${runtime_path}" DESTINATION ${CMAKE_BINARY_DIR}/bin)
-  endforeach()
+  # Self-contained binaries: the C++ run-time, libgcc and winpthread are linked in, so varok.dll
+  # imports only Windows system DLLs. The price: each module has its own libgcc unwinder, and an
+  # unwinder knows only its own module's frames, so a C++ exception cannot leave varok.dll (the
+  # one the library raises, SIMapInsert's std::bad_alloc, ends the process there).
+  add_link_options(-static)
 endif()
 
 # varok_library_flags(target): what every part of the library itself is compiled with.

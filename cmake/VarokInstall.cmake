@@ -19,9 +19,6 @@ install(TARGETS varok EXPORT varokTargets
 if(WIN32)
   # The .def lets other toolchains make their own import library for varok.dll.
   install(FILES ${PROJECT_BINARY_DIR}/src/varok.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  # varok.dll imports the compiler's shared unwinder (see VarokFlags.cmake): it ships beside it.
-  list(TRANSFORM VAROK_RUNTIME_DLLS PREPEND ${CMAKE_BINARY_DIR}/bin/ OUTPUT_VARIABLE runtime_dll_paths)
-  install(FILES ${runtime_dll_paths} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 install(EXPORT varokTargets

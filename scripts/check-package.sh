@@ -49,7 +49,7 @@ esac
 run() {
   local program=$1
   if [ "$preset" = windows-x86 ]; then
-    cp "$stage"/bin/*.dll "$(dirname "$program")/"  # an application ships the DLLs beside it
+    cp "$stage/bin/varok.dll" "$(dirname "$program")/"  # an application ships the DLL beside it
     bash "$root/scripts/wine-prepare.sh"
     bash "$root/scripts/wine-run.sh" "$program"
   else

@@ -194,10 +194,16 @@ TEST_F(SIMapTest, LookupsWithoutMemoryForABodyFindNothing) {
   EXPECT_EQ(map.body(), nullptr);
 }
 
+// varok.dll links its own copy of libgcc, whose unwinder cannot reach frames of other modules:
+// on Windows an exception raised inside the library ends the process instead of reaching the
+// caller.
+constexpr bool kExceptionsLeaveTheLibrary = !VRK_PLATFORM_WINDOWS;
+
 // Fails each allocation of an insertion in turn, through a handle alone on its body, through one
 // that shares it, and through one without a body. Each failure raises std::bad_alloc and leaves
 // every handle with its entries as they were.
 TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
+  if (kExceptionsLeaveTheLibrary == false) GTEST_SKIP() << "std::bad_alloc cannot leave varok.dll";
   // An entry whose key buffer has count 254 must be copied, not shared, when the body is copied.
   HandMadeText crowded("Crowded", 253);
   for (const bool shared : {false, true}) {
@@ -244,6 +250,19 @@ TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
   EXPECT_THROW(SIMapInsert(fresh.handle(), &key, 1), std::bad_alloc);
   vrk_testing_FailAllocations(0, 0);
   EXPECT_EQ(fresh.Size(), 0u);
+}
+
+TEST(SIMapDeathTest, WhereExceptionsCannotLeaveTheLibraryRunningOutOfMemoryEndsTheProcess) {
+  if (kExceptionsLeaveTheLibrary) GTEST_SKIP() << "std::bad_alloc reaches the caller here";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        SIMap map = SIMapCreate();
+        const AString key("a");
+        vrk_testing_FailAllocations(0, 1);
+        SIMapInsert(map, &key, 1);
+      },
+      "");
 }
 
 }  // namespace
