@@ -1,8 +1,8 @@
 # cmake -DOBJDUMP=... -DLIBRARY=... -DEXPECTED=a,b,c -DHEADER=exports.h -P check_exports.cmake
 #
-# Fails unless the library's export table holds exactly the EXPECTED names (on Linux: plus the
-# platform layer's own functions in varok::platform, and nothing else), and every expected name
-# is declared in the public exports header.
+# Fails unless the EXPECTED names are exactly the functions that the public exports header
+# declares, and the library's export table holds exactly those names (on Linux: plus the
+# platform layer's own functions in varok::platform, and nothing else).
 cmake_minimum_required(VERSION 3.25)
 foreach(var OBJDUMP LIBRARY EXPECTED HEADER)
   if(NOT DEFINED ${var})
@@ -19,11 +19,11 @@ foreach(line IN LISTS declarations)
     list(APPEND declared ${CMAKE_MATCH_1})
   endif()
 endforeach()
-foreach(name IN LISTS expected)
-  if(NOT name IN_LIST declared)
-    message(SEND_ERROR "${name} is exported but not declared in ${HEADER}")
-  endif()
-endforeach()
+list(SORT declared)
+if(NOT declared STREQUAL expected)
+  message(FATAL_ERROR "the exported names differ from those that ${HEADER} declares:\n"
+    "  exported: ${expected}\n  declared: ${declared}")
+endif()
 
 if(LIBRARY MATCHES "\\.dll$")
   execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
