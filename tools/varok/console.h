@@ -11,7 +11,8 @@ namespace varok_tool {
 // on a console that needs it, UTF-8 output. Call once, before any input or output.
 void PrepareConsole();
 
-// True when standard output is a terminal: the table is then coloured.
+// True when standard output is a terminal that shows colour (not with NO_COLOR set or a dumb
+// terminal; on Windows, a console whose escape-sequence mode this switches on).
 bool OutputIsTerminal();
 
 // The arguments after the program name, as UTF-8 texts.

@@ -39,7 +39,9 @@ class GutsLedger {
   // witness (someone else still held a reference).
   size_t ReleaseWitnesses();
 
+  // The objects entered so far, released or not.
   size_t Entered() const { return entered_ + witnesses_.size(); }
+  // The null pointers entered: allocations that failed.
   size_t Failed() const { return failed_; }
 
  private:

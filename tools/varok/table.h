@@ -17,7 +17,9 @@ extern const char* const kNotRead;
 // Collects the rows of an aligned table; cells are UTF-8 without control characters.
 class Table {
  public:
+  // A table with these column titles and no rows yet.
   explicit Table(Cells header) : header_(std::move(header)) {}
+  // Appends a row; it should have one cell per column.
   void AddRow(Cells row) { rows_.push_back(std::move(row)); }
 
   // Writes the header and the rows, each column as wide as its widest cell (counted in code
