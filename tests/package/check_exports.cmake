@@ -1,8 +1,9 @@
-# cmake -DOBJDUMP=... -DLIBRARY=... -DEXPECTED=a,b,c -DHEADER=exports.h -P check_exports.cmake
+# cmake -DOBJDUMP=... -DLIBRARY=... -DEXPECTED=a,b,c -DHEADER=exports.h
+#       [-DPLATFORM_HEADER=platform_layer.h] -P check_exports.cmake
 #
 # Fails unless the EXPECTED names are exactly the functions that the public exports header
-# declares, and the library's export table holds exactly those names (on Linux: plus the
-# platform layer's own functions in varok::platform, and nothing else).
+# declares, and the library's export table holds exactly those names (on Linux: plus exactly the
+# functions that PLATFORM_HEADER declares in varok::platform, and nothing else).
 cmake_minimum_required(VERSION 3.25)
 foreach(var OBJDUMP LIBRARY EXPECTED HEADER)
   if(NOT DEFINED ${var})
@@ -51,7 +52,11 @@ else()
     endif()
     if(line MATCHES "^[0-9a-f]+ .* ([^ \t]+)$")
       set(name ${CMAKE_MATCH_1})
-      if(NOT name MATCHES "^_ZN5varok8platform")
+      # varok::platform::Name(...) is _ZN5varok8platform<length of Name><Name>E<parameters>.
+      if(name MATCHES "^_ZN5varok8platform([0-9]+)(.*)$")
+        string(SUBSTRING "${CMAKE_MATCH_2}" 0 ${CMAKE_MATCH_1} name)
+        list(APPEND found_platform ${name})
+      else()
         list(APPEND found ${name})
       endif()
     endif()
@@ -61,6 +66,21 @@ if(failed)
   message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
 endif()
 list(SORT found)
+if(PLATFORM_HEADER)
+  file(STRINGS ${PLATFORM_HEADER} declarations REGEX "^VRK_API ")
+  set(platform)
+  foreach(line IN LISTS declarations)
+    if(line MATCHES "([A-Za-z_][A-Za-z_0-9]*)\\(")
+      list(APPEND platform ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(SORT platform)
+  list(SORT found_platform)
+  if(NOT found_platform STREQUAL platform)
+    message(FATAL_ERROR "platform functions exported by ${LIBRARY}: ${found_platform}\n"
+      "  declared in ${PLATFORM_HEADER}: ${platform}")
+  endif()
+endif()
 
 if(NOT found STREQUAL expected)
   set(extra ${found})
