@@ -59,4 +59,11 @@ for i in "${!names[@]}"; do
   cat "$logs/${names[$i]}"
   [ $code -eq 0 ] || { echo "=== ${names[$i]} FAILED"; status=1; }
 done
+
+# The installed package: its files, and the consumer project built against it both ways.
+for preset in "${presets[@]}"; do
+  case $preset in linux-x64|linux-x86|windows-x86) ;; *) continue ;; esac
+  echo "=== package $preset"
+  bash scripts/check-package.sh "$preset" || status=1
+done
 exit $status
