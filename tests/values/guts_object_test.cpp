@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/testing_hooks.h"
+#include "support/ref_count_probe.h"
 #include "values/guts_object.h"
+#include "varok/exports.h"
 #include "varok/vardata.h"
 
 // Inside namespace varok, so that the library's GUID and IUnknown win over windows.h's.
@@ -62,6 +64,37 @@ TEST(GutsObject, InterfaceIdsHaveTheirComLayout) {
                                       0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0};
   EXPECT_EQ(std::memcmp(&IID_IVarDataGuts, expected, 16), 0);
   EXPECT_FALSE(IID_IVarDataGuts == IID_IVarDataSequence);
+}
+
+// Each class's own table: IUnknown, IVarDataGuts and its own interface answer its one pointer;
+// every other id answers null and leaves the count alone.
+TEST(GutsObject, EachClassAnswersExactlyItsOwnIds) {
+  const uint8_t byte = 7;
+  const VarData held = VarData::Double(1.0);
+  struct Case {
+    const char* name;
+    IVarDataGuts* guts;
+    const GUID* own;
+  } cases[] = {
+      {"RawGuts", NewRawGuts(&byte, 1), &IID_IVarDataRaw},
+      {"CellGuts", NewCellGuts(0, 0, &held), &IID_IVarDataCell},
+      {"VectorGuts", NewVectorGuts(), &IID_IVarDataSequence},
+  };
+  const GUID* all[] = {&IID_IUnknown,      &IID_IVarDataGuts,   &IID_IVarDataSequence, &IID_IVarDataAnsi,
+                       &IID_IVarDataUnicode, &IID_IVarDataRaw, &IID_IVarDataCell,     &IID_IAnsiGuts};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.guts, nullptr) << c.name;
+    for (const GUID* iid : all) {
+      bool known = iid == &IID_IUnknown || iid == &IID_IVarDataGuts || iid == c.own;
+      void* out = reinterpret_cast<void*>(1);
+      HRESULT answer = c.guts->QueryInterface(*iid, &out);
+      EXPECT_EQ(answer, known ? kS_OK : kE_NOINTERFACE) << c.name << ", id " << std::hex << iid->Data1;
+      EXPECT_EQ(out, known ? static_cast<void*>(c.guts) : nullptr) << c.name << ", id " << std::hex << iid->Data1;
+      EXPECT_EQ(varok_test::RefCount(c.guts), known ? 2u : 1u) << c.name << ", id " << std::hex << iid->Data1;
+      if (known) c.guts->Release();
+    }
+    EXPECT_EQ(c.guts->Release(), 0u) << c.name;
+  }
 }
 
 }  // namespace
