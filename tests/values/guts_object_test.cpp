@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "frame/testing_hooks.h"
 #include "support/ref_count_probe.h"
 #include "values/guts_object.h"
@@ -50,6 +54,27 @@ TEST(GutsObject, QueryInterfaceAnswersKnownIdsWithTheSamePointer) {
   }
   EXPECT_EQ(guts->AddRef(), expectedCount + 1) << "only successful queries add references";
   for (uint32_t n = expectedCount + 1; n > 0; --n) guts->Release();
+}
+
+// One lock serialises every count: threads that add and drop references at the same time lose
+// none, and the object lives until the last one is dropped.
+TEST(GutsObject, CountsStayExactWhileThreadsShareAnObject) {
+  int64_t live = vrk_testing_LiveBlocks();
+  IVarDataRaw* guts = new ProbeGuts;
+  constexpr int kThreads = 4, kRounds = 20000;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kRounds; ++i) guts->AddRef();
+      for (int i = 0; i < kRounds; ++i) guts->Release();
+    });
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(varok_test::RefCount(guts), 1u);
+  EXPECT_EQ(guts->Release(), 0u);
+  EXPECT_EQ(vrk_testing_LiveBlocks(), live);
 }
 
 TEST(GutsObject, CreationAnswersNullWhenMemoryRunsOut) {
