@@ -285,5 +285,46 @@ TEST_F(AnsiGutsTest, NewReadsANullTextAsTheEmptyText) {
   EXPECT_EQ(guts->Length(), 0u);
 }
 
+// The function in slot `index` of an interface pointer's table, called the way a module built
+// from a C view of the interface calls it: the object first, then the arguments.
+template <class Result, class... Args>
+Result CallSlot(void* object, int index, Args... args) {
+  using Function = Result(VRK_STDCALL*)(void*, Args...);
+  Function function = (*reinterpret_cast<Function**>(object))[index];
+  return function(object, args...);
+}
+
+// A new string answered by an IAnsiGuts slot, read and released.
+std::string TakeText(IAnsiGuts* made) {
+  Held<IAnsiGuts> held(made);
+  return made ? std::string(made->Text()) : std::string("(null)");
+}
+
+// The slots of IAnsiGuts, by number: separately built modules call them by position only.
+TEST_F(AnsiGutsTest, IAnsiGutsSlotsKeepTheirOrder) {
+  Held<IVarDataAnsi> value = Ansi("aBc"), other = Ansi("abd");
+  Held<IAnsiGuts> ops = Ops(value.get()), otherOps = Ops(other.get());
+  void* self = ops.get();
+  EXPECT_STREQ(CallSlot<const char*>(self, 3), "aBc");
+  EXPECT_EQ(CallSlot<uint32_t>(self, 4), 3u);
+  EXPECT_EQ(CallSlot<int32_t>(self, 5, "ABC"), 0);
+  EXPECT_LT(CallSlot<int32_t>(self, 6, otherOps.get()), 0);
+  EXPECT_EQ(CallSlot<int32_t>(self, 7, "abc"), -1);
+  EXPECT_EQ(CallSlot<int32_t>(self, 8, ops.get()), 0);
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 9)), "abc");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 10)), "ABC");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 11, "x")), "aBcx");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 12, otherOps.get())), "aBcabd");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 13, 1u)), "a");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 14, 1u)), "c");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 15, 1u, 1u)), "B");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 16)), "Abc");
+  // IVarDataAnsi: ToBool, ToDouble, Compare, then Text and Length behind the common six.
+  void* first = value.get();
+  EXPECT_EQ(CallSlot<int32_t>(first, 5, static_cast<IVarDataGuts*>(other.get())), ops->CompareNoCase("abd"));
+  EXPECT_STREQ(CallSlot<const char*>(first, 6), "aBc");
+  EXPECT_EQ(CallSlot<uint32_t>(first, 7), 3u);
+}
+
 }  // namespace
 }  // namespace varok
