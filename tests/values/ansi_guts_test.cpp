@@ -5,6 +5,7 @@
 
 #include "frame/testing_hooks.h"
 #include "support/allocation_failures.h"
+#include "support/call_slot.h"
 #include "support/held_guts.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
@@ -14,6 +15,7 @@
 namespace varok {
 namespace {
 
+using varok_test::CallSlot;
 using varok_test::ExpectNullOnEachFailedAllocation;
 using varok_test::Held;
 using varok_test::RefCount;
@@ -283,15 +285,6 @@ TEST_F(AnsiGutsTest, NewReadsANullTextAsTheEmptyText) {
   ASSERT_NE(guts, nullptr);
   EXPECT_STREQ(guts->Text(), "");
   EXPECT_EQ(guts->Length(), 0u);
-}
-
-// The function in slot `index` of an interface pointer's table, called the way a module built
-// from a C view of the interface calls it: the object first, then the arguments.
-template <class Result, class... Args>
-Result CallSlot(void* object, int index, Args... args) {
-  using Function = Result(VRK_STDCALL*)(void*, Args...);
-  Function function = (*reinterpret_cast<Function**>(object))[index];
-  return function(object, args...);
 }
 
 // A new string answered by an IAnsiGuts slot, read and released.

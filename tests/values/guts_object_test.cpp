@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/testing_hooks.h"
+#include "support/call_slot.h"
 #include "support/ref_count_probe.h"
 #include "values/guts_object.h"
 #include "varok/exports.h"
@@ -75,6 +76,45 @@ TEST(GutsObject, CountsStayExactWhileThreadsShareAnObject) {
   EXPECT_EQ(varok_test::RefCount(guts), 1u);
   EXPECT_EQ(guts->Release(), 0u);
   EXPECT_EQ(vrk_testing_LiveBlocks(), live);
+}
+
+// The slots behind the common six, by number, and the common ToBool, ToDouble and Compare:
+// separately built modules call them by position only.
+TEST(GutsObject, ClassSlotsKeepTheirOrder) {
+  using varok_test::CallSlot;
+  const uint8_t bytes[] = {1, 2};
+  const VarData held = VarData::Double(2.5);
+  IVarDataRaw* raw = NewRawGuts(bytes, 2);
+  IVarDataCell* cell = NewCellGuts(3, 4, &held);
+  IVarDataSequence* sequence = NewVectorGuts();
+  ASSERT_TRUE(raw && cell && sequence);
+
+  EXPECT_TRUE(CallSlot<bool>(cell, 3));
+  EXPECT_EQ(CallSlot<double>(cell, 4), 2.5);
+  EXPECT_EQ(CallSlot<int32_t>(cell, 5, static_cast<IVarDataGuts*>(cell)), 0);
+
+  const uint8_t* block = nullptr;
+  uint32_t length = 0;
+  EXPECT_TRUE(CallSlot<bool>(raw, 6, &block, &length));
+  EXPECT_EQ(length, 2u);
+
+  uint16_t a = 0, b = 0;
+  VarData value;
+  CallSlot<void>(cell, 6, &a, &b, &value);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 4);
+  EXPECT_EQ(value.ToDouble(), 2.5);
+
+  sequence->SetAt(2, VarData::Double(1.0));
+  EXPECT_EQ(CallSlot<uint32_t>(sequence, 8), 3u);
+  IVarDataSequence* clone = CallSlot<IVarDataSequence*>(sequence, 9);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->Count(), 3u);
+
+  clone->Release();
+  sequence->Release();
+  cell->Release();
+  raw->Release();
 }
 
 TEST(GutsObject, CreationAnswersNullWhenMemoryRunsOut) {
