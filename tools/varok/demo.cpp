@@ -41,7 +41,7 @@ std::string Describe(const Cell& cell) {
 // A table as the demo writes it down: format name, member names in header order, and records
 // with one cell per member in that order. `indexes` gives each member's index in the names
 // map; the records store member m at element m + 1 by that index.
-struct TableSpec {
+struct TableLayout {
   const char* name;
   std::vector<const char*> members;
   std::vector<int32_t> indexes;
@@ -75,23 +75,23 @@ class Maker {
       static_cast<varok::IVarDataSequence*>(guts)->SetAt(index, element);
   }
 
-  // The table of `spec` with its names map.
-  varok::NamedValue Table(const TableSpec& spec) {
+  // The table of `layout` with its names map.
+  varok::NamedValue Table(const TableLayout& layout) {
     varok::NamedValue table;
     table.value = Sequence();
     VarData header = Sequence();
     Put(table.value, 0, header);
-    Put(header, 0, Make(Text(spec.name)));
-    for (size_t i = 0; i < spec.members.size(); ++i) {
-      Put(header, static_cast<uint32_t>(spec.indexes[i] + 1), Make(Text(spec.members[i])));
-      const varok::AString member(spec.members[i]);
-      varok::SIMapInsert(table.names, &member, spec.indexes[i]);
+    Put(header, 0, Make(Text(layout.name)));
+    for (size_t i = 0; i < layout.members.size(); ++i) {
+      Put(header, static_cast<uint32_t>(layout.indexes[i] + 1), Make(Text(layout.members[i])));
+      const varok::AString member(layout.members[i]);
+      varok::SIMapInsert(table.names, &member, layout.indexes[i]);
     }
-    for (size_t r = 0; r < spec.records.size(); ++r) {
+    for (size_t r = 0; r < layout.records.size(); ++r) {
       VarData record = Sequence();
       Put(table.value, static_cast<uint32_t>(r + 1), record);
-      for (size_t i = 0; i < spec.records[r].size(); ++i)
-        Put(record, static_cast<uint32_t>(spec.indexes[i] + 1), Make(spec.records[r][i]));
+      for (size_t i = 0; i < layout.records[r].size(); ++i)
+        Put(record, static_cast<uint32_t>(layout.indexes[i] + 1), Make(layout.records[r][i]));
     }
     return table;
   }
@@ -100,29 +100,29 @@ class Maker {
   GutsLedger& ledger_;
 };
 
-void PrintTable(std::FILE* out, const TableSpec& spec) {
-  std::fprintf(out, "     named \"%s\", names map", spec.name);
-  for (size_t i = 0; i < spec.members.size(); ++i)
-    std::fprintf(out, "%s %s -> %d", i ? "," : "", spec.members[i], spec.indexes[i]);
+void PrintTable(std::FILE* out, const TableLayout& layout) {
+  std::fprintf(out, "     named \"%s\", names map", layout.name);
+  for (size_t i = 0; i < layout.members.size(); ++i)
+    std::fprintf(out, "%s %s -> %d", i ? "," : "", layout.members[i], layout.indexes[i]);
   std::fputs("\n", out);
-  for (size_t r = 0; r < spec.records.size(); ++r) {
+  for (size_t r = 0; r < layout.records.size(); ++r) {
     std::fprintf(out, "     record %zu:", r);
-    for (size_t i = 0; i < spec.records[r].size(); ++i)
-      std::fprintf(out, "%s %s = %s", i ? "," : "", spec.members[i], Describe(spec.records[r][i]).c_str());
+    for (size_t i = 0; i < layout.records[r].size(); ++i)
+      std::fprintf(out, "%s %s = %s", i ? "," : "", layout.members[i], Describe(layout.records[r][i]).c_str());
     std::fputs("\n", out);
   }
 }
 
 const char kFormatName[] = "Point";
 
-const TableSpec kFormat = {kFormatName,
+const TableLayout kFormat = {kFormatName,
                            {"x", "y", "label"},
                            {0, 1, 2},
                            {{Number(1.5), Number(2), Text("origin")}, {Number(3), Missing(), Text("far")}}};
 
 struct Trial {
   const char* what;
-  TableSpec spec;
+  TableLayout layout;
   bool conforms;
 };
 
@@ -166,8 +166,8 @@ int RunDemo(std::FILE* out) {
     std::vector<varok::NamedValue> values;
     for (const Trial& trial : kTrials) {
       std::fprintf(out, "   - %s:\n", trial.what);
-      values.push_back(maker.Table(trial.spec));
-      PrintTable(out, trial.spec);
+      values.push_back(maker.Table(trial.layout));
+      PrintTable(out, trial.layout);
       const bool answer = varok::VDTCheckFormat(kFormatName, &values.back());
       const std::string why = NonConformance(kFormatName, format, false, values.back());
       std::fprintf(out, "     VDTCheckFormat answers %s.", answer ? "true" : "false");
