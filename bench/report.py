@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of one varok_bench run into the report in bench/README.md and a chart.
+
+Every benchmark of varok_bench is a paired comparison (bench/support/paired_benchmark.h): its
+counters are "ns:<alternative>", the median time per operation, and "ratio:<alternative>", the
+median per-round time of the first alternative over that of <alternative>. This script prints
+the figures and checks them against the targets below; with --readme it replaces the block
+between the two result markers of that file, and with --chart it draws the ratios.
+
+Usage: report.py RESULTS.json [--readme bench/README.md] [--chart bench/chart.png]
+"""
+
+import argparse
+import json
+import re
+import sys
+
+# (benchmark, counter, bound, what the target says). A target holds when counter <= bound.
+# Ratios are the first alternative's time over the named one's: "3x faster" is a bound of 1/3.
+TARGETS = [
+    ("numbers/mix", "ratio:strtod", 1 / 3, "TextToNumber at least 3x faster than strtod"),
+    ("numbers/mix", "ratio:fast_float", 1.2, "TextToNumber within 1.2x of fast_float"),
+    ("numbers/short", "ratio:fast_float", 1.1, "short texts within 1.1x of fast_float"),
+    ("numbers/digits_17", "ratio:fast_float", 1.8, "17-19 digits within 1.8x of fast_float"),
+    ("numbers/to_double_mix", "ratio:TextToNumber", 1.3, "whole ToDouble within 1.3x of TextToNumber"),
+    ("numbers/utf16_mix", "ratio:narrow", 1.1, "UTF-16 texts within 1.1x of narrow ones"),
+    ("dates/12/31/1999 23:59", "ratio:strptime_timegm", 1 / 4, "TextToTime at least 4x faster than strptime + timegm"),
+    ("dates/1999-12-31", "ratio:strptime_timegm", 1 / 4, "TextToTime at least 4x faster than strptime + timegm"),
+    ("dates/*", "ratio:from_chars_chrono", 1.0, "TextToTime no slower than from_chars + C++20 calendar"),
+    ("values/copy_destroy/threads:1", "ratio:shared_ptr", 2.0, "VarData copy + destroy within 2x of shared_ptr"),
+    ("values/copy_destroy/threads:1", "ratio:futex_model", 1.1, "within 1.1x of the same design over a bare futex mutex"),
+    ("strings/copy/40", "ratio:std_string", 1 / 4, "AString copy + destroy at least 4x cheaper than std::string (40 chars)"),
+    ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind no slower than std::map with strcasecmp ordering"),
+    ("maps/copy/*", "ns:varok", 50.0, "SIMapCopy + destroy under 50 ns"),
+    ("sequences/append_doubles/*", "ratio:vector_push_back", 1.0, "appending doubles no slower than vector push_back"),
+    ("sequences/append_strings/*", "ratio:vector_push_back", 2.0, "appending strings within 2x of vector push_back"),
+]
+
+BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        name = re.sub(r"/real_time$", "", b["name"])
+        runs[name] = {k: v for k, v in b.items() if k.startswith(("ns:", "ratio:"))}
+        runs[name]["rounds"] = b["iterations"]
+    return data.get("context", {}), runs
+
+
+def matches(pattern, name):
+    return name == pattern or (pattern.endswith("*") and name.startswith(pattern[:-1]))
+
+
+def fmt(value):
+    return f"{value:.3g}" if value < 100 else f"{value:.0f}"
+
+
+def figures_table(runs):
+    lines = ["| benchmark | alternative: ns per operation (ratio: first over this one) | rounds |", "|---|---|---|"]
+    for name, c in runs.items():
+        alts = [k[3:] for k in c if k.startswith("ns:")]
+        first = next(a for a in alts if "ratio:" + a not in c)  # the JSON sorts counters by name
+        cells = [f"**{first}** {fmt(c['ns:' + first])}"]
+        cells += [f"{a} {fmt(c['ns:' + a])} ({c['ratio:' + a]:.2f})" for a in alts if a != first]
+        lines.append(f"| `{name}` | {'; '.join(cells)} | {c['rounds']} |")
+    return lines
+
+
+def targets_table(runs):
+    lines = ["| target | benchmark | measured | bound | met |", "|---|---|---|---|---|"]
+    missed = 0
+    for pattern, counter, bound, text in TARGETS:
+        for name, c in runs.items():
+            if not matches(pattern, name) or counter not in c:
+                continue
+            value = c[counter]
+            ok = value <= bound
+            missed += not ok
+            lines.append(f"| {text} | `{name}` {counter} | {value:.3f} | {bound:.3f} | {'yes' if ok else '**no**'} |")
+    return lines, missed
+
+
+def chart(runs, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    rows = []  # (label, alternative time over the first's)
+    for name, c in runs.items():
+        for k, v in c.items():
+            if k.startswith("ratio:") and v > 0:
+                rows.append((f"{name}  vs {k[6:]}", 1 / v))
+    rows.reverse()
+    fig, ax = plt.subplots(figsize=(9, 0.28 * len(rows) + 1.2))
+    ax.barh([r[0] for r in rows], [r[1] for r in rows], color=["tab:green" if r[1] >= 1 else "tab:red" for r in rows])
+    ax.axvline(1, color="black", linewidth=0.8)
+    ax.set_xscale("log")
+    ax.set_xlabel("the alternative's time over the first's, which is varok's (right of 1: varok is faster)")
+    ax.tick_params(axis="y", labelsize=7)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("results")
+    parser.add_argument("--readme")
+    parser.add_argument("--chart")
+    args = parser.parse_args()
+
+    context, runs = load(args.results)
+    target_lines, missed = targets_table(runs)
+    cpu = context.get("cpu", "unknown CPU")
+    block = [
+        f"Run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
+        f"(Google Benchmark {context.get('library_build_type', '?')} library; varok built by the bench preset).",
+        "",
+        "### Targets",
+        "",
+        *target_lines,
+        "",
+        "### All figures",
+        "",
+        *figures_table(runs),
+    ]
+    text = "\n".join(block) + "\n"
+    print(text)
+    if args.readme:
+        with open(args.readme) as f:
+            readme = f.read()
+        if BEGIN not in readme or END not in readme:
+            sys.exit(f"{args.readme} lacks the markers {BEGIN} and {END}")
+        head, rest = readme.split(BEGIN, 1)
+        _, tail = rest.split(END, 1)
+        with open(args.readme, "w") as f:
+            f.write(head + BEGIN + "\n" + text + END + tail)
+    if args.chart:
+        chart(runs, args.chart)
+    print(f"{missed} target(s) missed", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
