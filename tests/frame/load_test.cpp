@@ -50,6 +50,8 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
   ASSERT_NE(library, nullptr);
   EXPECT_NE(varok_test::FindSymbol(library, "vrk_malloc"), nullptr);
   EXPECT_NE(varok_test::FindSymbol(library, "vrk_free"), nullptr);
+  for (const char* name : {"NewRawGuts", "NewCellGuts", "NewVectorGuts"})
+    EXPECT_NE(varok_test::FindSymbol(library, name), nullptr) << name;
   EXPECT_EQ(varok_test::FindSymbol(library, "DllMain"), nullptr) << "internal names stay hidden";
 #if !VRK_PLATFORM_WINDOWS
   // The layer's own functions have C++ names in namespace varok::platform.

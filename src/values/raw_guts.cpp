@@ -1,0 +1,46 @@
+#include "values/raw_guts.h"
+
+#include <cstring>
+
+#include "varok/exports.h"
+
+namespace varok {
+
+RawGuts* RawGuts::Create(const void* bytes, uint32_t length) noexcept {
+  // An empty block still gets a buffer of its own (one byte, never read), so GetBytes never
+  // hands out null and malloc(0) conventions of the run-time do not leak into the result.
+  uint8_t* buffer = static_cast<uint8_t*>(AllocateBlock(length ? length : 1));
+  if (!buffer) return nullptr;
+  if (length) std::memcpy(buffer, bytes, length);
+  RawGuts* guts = new (std::nothrow) RawGuts(buffer, length);
+  if (!guts) FreeBlock(buffer);
+  return guts;
+}
+
+RawGuts::~RawGuts() { FreeBlock(bytes_); }
+
+bool VRK_STDCALL RawGuts::ToBool() { return bytes_ != nullptr; }
+
+double VRK_STDCALL RawGuts::ToDouble() { return 0.0; }
+
+int32_t VRK_STDCALL RawGuts::Compare(IVarDataGuts* other) {
+  const RawGuts& that = *static_cast<RawGuts*>(other);
+  uint32_t common = length_ < that.length_ ? length_ : that.length_;
+  // memcmp compares as unsigned char, which is the order wanted; only its sign is used.
+  int bytes = common ? std::memcmp(bytes_, that.bytes_, common) : 0;
+  if (bytes != 0) return bytes < 0 ? -1 : 1;
+  if (length_ == that.length_) return 0;
+  return length_ < that.length_ ? -1 : 1;
+}
+
+bool VRK_STDCALL RawGuts::GetBytes(const uint8_t** bytes, uint32_t* length) {
+  *bytes = bytes_;
+  *length = length_;
+  return true;
+}
+
+extern "C" VRK_API IVarDataRaw* NewRawGuts(const void* bytes, uint32_t length) {
+  return RawGuts::Create(bytes, length);
+}
+
+}  // namespace varok

@@ -1,0 +1,40 @@
+// RawGuts: the guts of a raw byte-block value, an immutable private copy of a caller's bytes.
+// Such values have no text or number meaning: they read as true and 0.0 and order by their bytes.
+#ifndef VAROK_SRC_VALUES_RAW_GUTS_H
+#define VAROK_SRC_VALUES_RAW_GUTS_H
+
+#include "values/guts_object.h"
+
+namespace varok {
+
+class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
+ public:
+  static constexpr InterfaceEntry kInterfaces[] = {
+      {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataRaw, false}};
+
+  // A new object (count 1, owned by the caller) holding a copy of `length` bytes at `bytes`;
+  // `bytes` may be null when `length` is 0. Null, with nothing allocated, when memory runs out.
+  static RawGuts* Create(const void* bytes, uint32_t length) noexcept;
+
+  // True: every object owns its buffer, also an empty one.
+  bool VRK_STDCALL ToBool() override;
+  // 0.0: bytes have no number meaning.
+  double VRK_STDCALL ToDouble() override;
+  // Unsigned byte-wise order, a proper prefix first; answers -1, 0 or 1. `other` is a RawGuts.
+  int32_t VRK_STDCALL Compare(IVarDataGuts* other) override;
+  // Stores the buffer's address (borrowed, never null) and its length; answers true.
+  bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override;
+
+ private:
+  friend class GutsObject<RawGuts, IVarDataRaw>;
+  // Takes ownership of `buffer`, a seam block of at least `length` bytes.
+  RawGuts(uint8_t* buffer, uint32_t length) noexcept : bytes_(buffer), length_(length) {}
+  ~RawGuts();
+
+  uint8_t* bytes_;   // owned, from AllocateBlock; freed by the destructor
+  uint32_t length_;
+};
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_VALUES_RAW_GUTS_H

@@ -1,0 +1,65 @@
+// VectorGuts: the guts of a sequence value, a growable list of VarData elements indexed from 0.
+// The only guts class that changes after construction, and only through SetAt. Not locked:
+// SetAt must not run while another thread uses the same sequence.
+//
+// Storage invariant: elements [0, count) live in one contiguous seam block of `capacity`
+// elements; each owns one reference to its guts, if any. Growth by k elements allocates
+// count + max(count, k), so one-at-a-time growth gives capacities 1, 2, 4, 8...; capacity never
+// shrinks. A sequence without elements may have no block at all.
+#ifndef VAROK_SRC_VALUES_VECTOR_GUTS_H
+#define VAROK_SRC_VALUES_VECTOR_GUTS_H
+
+#include "values/guts_object.h"
+#include "varok/vardata.h"
+
+namespace varok {
+
+class VectorGuts final : public GutsObject<VectorGuts, IVarDataSequence> {
+ public:
+  static constexpr InterfaceEntry kInterfaces[] = {
+      {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataSequence, false}};
+
+  // A new empty sequence without storage (count 1, owned by the caller); null when memory runs
+  // out.
+  static VectorGuts* Create() noexcept;
+
+  // Element 0 read as a boolean; false when there is none.
+  bool VRK_STDCALL ToBool() override;
+  // Element 0 read as a double; 0.0 when there is none.
+  double VRK_STDCALL ToDouble() override;
+  // Element-wise order; the longer sequence orders last only if its surplus holds an element
+  // that is not KindMissing. `other` is a VectorGuts.
+  int32_t VRK_STDCALL Compare(IVarDataGuts* other) override;
+  // A copy of element `index` (its guts gain a reference), or KindMissing beyond the end.
+  VarData VRK_STDCALL GetAt(uint32_t index) override;
+  // Stores `value` at `index`, growing with KindMissing fill; a KindMissing value beyond the end
+  // is dropped. When the sequence cannot grow (index + 1 beyond 32 bits, or no memory) the
+  // value is dropped and the sequence is left exactly as it was.
+  void VRK_STDCALL SetAt(uint32_t index, VarData value) override;
+  // The number of elements.
+  uint32_t VRK_STDCALL Count() override;
+  // A new sequence (count 1, owned by the caller) whose elements share this one's guts, each
+  // gaining a reference; null, with no count changed, when memory runs out.
+  IVarDataSequence* VRK_STDCALL Clone() override;
+
+  // Elements the current block holds room for (0 before the first growth).
+  uint32_t Capacity() const noexcept { return capacity_; }
+
+ private:
+  friend class GutsObject<VectorGuts, IVarDataSequence>;
+  VectorGuts() noexcept = default;
+  ~VectorGuts();
+
+  // Makes room for `needed` elements (more than the count), moving the elements to a new block
+  // by the growth rule when the current one is too small. False, with nothing changed, when the
+  // block cannot be allocated.
+  bool Reserve(uint32_t needed) noexcept;
+
+  VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
+  uint32_t count_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_VALUES_VECTOR_GUTS_H
