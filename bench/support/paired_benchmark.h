@@ -17,9 +17,11 @@ namespace varok {
 namespace bench {
 
 // Registers the comparison `name`. `make` builds the alternatives (and the inputs they share)
-// anew for every run of the entry; what they capture is released when the run ends.
+// anew for every run of the entry; what they capture is released when the run ends. When one
+// operation handles `unitsPerOperation` items (elements appended, records checked), the "ns:"
+// counters give the time per item.
 void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make,
-                    unsigned threads = 1);
+                    unsigned threads = 1, double unitsPerOperation = 1);
 
 }  // namespace bench
 }  // namespace varok
