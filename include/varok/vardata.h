@@ -120,7 +120,9 @@ class VarData {
   ~VarData() {
     if ((type & GutsFlag) && payload.guts) {
       IVarDataGuts* guts = payload.guts;
-      *static_cast<IVarDataGuts* volatile*>(&payload.guts) = nullptr;
+      // Through the union, whose alignment (4) the compiler knows; a plain pointer to the member
+      // would claim 8-byte alignment on 64-bit targets.
+      static_cast<volatile Payload&>(payload).guts = nullptr;
       guts->Release();
     }
   }

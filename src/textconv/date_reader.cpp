@@ -1,0 +1,90 @@
+#include "textconv/date_reader.h"
+
+#include "textconv/date_grammar.h"
+#include "textconv/day_number.h"
+#include "textconv/field_digits.h"
+#include "textconv/reference_year.h"
+#include "textconv/table_scanner.h"
+#include "textconv/time_of_day_reader.h"
+
+namespace varok {
+namespace {
+
+using Grammar = DateGrammar;
+
+// Years that a date may name in full: those whose every date has a day number.
+constexpr uint32_t kFirstFullYear = 1900;
+constexpr uint32_t kLastFullYear = 2078;
+
+// The year between reference - 50 and reference + 49 whose last two digits are `twoDigits`.
+uint32_t CompleteYear(uint32_t twoDigits, uint32_t reference) {
+  const int offset = (static_cast<int>(twoDigits) + 2150 - static_cast<int>(reference)) % 100;
+  return reference + static_cast<uint32_t>(offset < 0 ? offset + 100 : offset) - 50;
+}
+
+class DateMachine : public SplitTableMachine<DateGrammar> {
+ public:
+  template <typename Unit>
+  ScanStep Apply(uint8_t action, uint8_t byte, const Unit* rest) {
+    switch (action) {
+      case Grammar::kDigitAction:
+        return AppendFieldDigit(current_, byte) ? ScanStep::kNext : ScanStep::kReject;
+      case Grammar::kStore:
+        (byte == '-' ? dashSeen_ : slashSeen_) = true;
+        if (dashSeen_ && slashSeen_) return ScanStep::kReject;
+        fields_[separators_++] = current_;  // at most two separators pass the table
+        current_ = 0;
+        return ScanStep::kNext;
+      case Grammar::kTimePart:
+        return TextToTimeOfDay(rest, &timePart_) ? ScanStep::kStop : ScanStep::kReject;
+      default:
+        return ScanStep::kNext;
+    }
+  }
+
+  bool Finish(unsigned state) {
+    if (state == 0) return false;  // empty or all blank
+    fields_[state - 1] = current_;
+    uint32_t month = fields_[0], day = fields_[1], year = fields_[2];
+    if (dashSeen_) {
+      // Written year-month-day, and only with the year in full.
+      year = fields_[0];
+      month = fields_[1];
+      day = fields_[2];
+      if (year < kFirstFullYear) return false;
+    }
+    const uint32_t reference = ReferenceYear();
+    if (separators_ == 0) return false;  // a lone number is no date
+    if (separators_ == 1) {
+      year = reference;
+    } else if (year < 100) {
+      year = CompleteYear(year, reference);
+    } else if (year < kFirstFullYear || year > kLastFullYear) {
+      return false;
+    }
+    if (month < 1 || month > 12) return false;
+    if (day < 1 || day > DaysInMonth(month, year)) return false;
+    const uint32_t dayNumber = DayNumber(day, month, year);
+    if (dayNumber > kLastDayNumber) return false;  // past 4 June 2079
+    value_ = static_cast<double>(dayNumber) + timePart_;
+    return true;
+  }
+
+  double value() const { return value_; }
+
+ private:
+  uint32_t fields_[3] = {0, 0, 0};  // as written: first, second, third
+  uint32_t current_ = 0;
+  unsigned separators_ = 0;
+  bool dashSeen_ = false;
+  bool slashSeen_ = false;
+  double timePart_ = 0.0;
+  double value_ = 0.0;
+};
+
+}  // namespace
+
+bool TextToDate(const char* text, double* days) { return ScanValue<DateMachine>(text, days); }
+bool TextToDate(const WideChar* text, double* days) { return ScanValue<DateMachine>(text, days); }
+
+}  // namespace varok

@@ -1,0 +1,22 @@
+// The reference year: completes two-digit years and dates written without a year. Read once per
+// process from the local clock, on the first date that needs it, and kept from then on.
+#ifndef VAROK_SRC_TEXTCONV_REFERENCE_YEAR_H
+#define VAROK_SRC_TEXTCONV_REFERENCE_YEAR_H
+
+#include <cstdint>
+
+namespace varok {
+
+// Years before this one on the clock are taken as this one.
+constexpr uint16_t kEarliestReferenceYear = 1988;
+
+// The reference year, reading the local clock (GetLocalTime) if it is not yet known. Safe on
+// any thread: racing first readers store the same year.
+uint16_t ReferenceYear();
+
+// Test seam: sets the reference year; 0 forgets it, so that the next date reads the clock.
+void SetReferenceYearForTesting(uint16_t year);
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_TEXTCONV_REFERENCE_YEAR_H
