@@ -123,10 +123,13 @@ std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
   };
 }
 
-// The whole reading of a string value as a double, against the number reader alone.
+// The whole reading of a string value as a double, against the number reader alone on the
+// value's own text (the same bytes at the same addresses, so that both read the same memory).
 std::vector<Alternative> ToDoubleAgainstNumber(std::vector<std::string> texts) {
   auto corpus = std::make_shared<Corpus>(std::move(texts), true);
   size_t size = corpus->texts.size();
+  auto valueTexts = std::make_shared<std::vector<const char*>>();
+  for (const VarData& value : corpus->values) valueTexts->push_back(static_cast<IVarDataAnsi*>(value.Guts())->Text());
   return {
       {"ToDouble",
        [=](unsigned, uint64_t n) { EachText(size, n, [&](size_t i) { Keep(corpus->values[i].ToDouble()); }); }},
@@ -134,7 +137,7 @@ std::vector<Alternative> ToDoubleAgainstNumber(std::vector<std::string> texts) {
        [=](unsigned, uint64_t n) {
          EachText(size, n, [&](size_t i) {
            double value = 0;
-           bool ok = TextToNumber(corpus->texts[i].c_str(), &value);
+           bool ok = TextToNumber((*valueTexts)[i], &value);
            Keep(ok);
            Keep(value);
          });
@@ -177,6 +180,7 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
   RegisterPaired("numbers/digits_17", [] { return AgainstOtherParsers(kDigits17); });
   RegisterPaired("numbers/not_numbers", [] { return AgainstOtherParsers(kWords); });
   RegisterPaired("numbers/to_double_mix", [] { return ToDoubleAgainstNumber(Mix()); });
+  RegisterPaired("numbers/to_double_nowords", [] { return ToDoubleAgainstNumber(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17})); });
   RegisterPaired("numbers/utf16_mix", [] { return WideAgainstNarrow(Mix()); });
   return true;
 }();
