@@ -9,7 +9,10 @@ if(VAROK_WERROR)
 endif()
 
 if(WIN32)
-  # Self-contained binaries: the C++ run-time, libgcc and winpthread are linked in.
+  # Self-contained binaries: the C++ run-time, libgcc and winpthread are linked in, so varok.dll
+  # imports only Windows system DLLs. The price: each module has its own libgcc unwinder, and an
+  # unwinder knows only its own module's frames, so a C++ exception cannot leave varok.dll (the
+  # one the library raises, SIMapInsert's std::bad_alloc, ends the process there).
   add_link_options(-static)
 endif()
 

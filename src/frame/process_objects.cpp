@@ -6,13 +6,22 @@
 //   3. RefCountLock
 //   4. the task allocator
 //   last: the module lifetime hook, which calls DllMain where no loader does.
-// Callers release every guts object before unloading: no Release may run once RefCountLock is
-// gone.
+// Callers release every guts object and empty the format registry before unloading: no Release
+// may run once RefCountLock is gone (the registry leaves entries still registered then
+// unreleased).
+#include "formats/format_registry.h"
 #include "frame/dll_main.h"
 #include "frame/ref_count_lock.h"
+#include "threads/thread_registry.h"
 
 namespace varok {
 namespace {
+
+// Its members come up in the order StartupLock, RegistryLock, the handle table, IdleEvent.
+ThreadRegistry threadRegistry;
+
+// Destroyed after RefCountLock: it leaves any entries still registered then unreleased.
+FormatRegistry formatRegistry;
 
 platform::CriticalSection refCountLock;
 
@@ -36,6 +45,8 @@ platform::ModuleLifetime moduleLifetime(&DllMain);
 
 }  // namespace
 
+ThreadRegistry& ProcessThreadRegistry() { return threadRegistry; }
+FormatRegistry& Formats() { return formatRegistry; }
 platform::CriticalSection& RefCountLock() { return refCountLock; }
 
 }  // namespace varok

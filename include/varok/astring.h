@@ -1,0 +1,287 @@
+// varok/astring.h: AString, the counted narrow text that the library and its client modules share.
+//
+// All of this class is inline code: every module compiles it from this header, and objects cross
+// module boundaries by address. Its object layout, buffer layout and sharing rules are therefore
+// fixed for every copy of the code:
+//   object (byte-packed): vptr (one slot, CStr), allocator byte, chars, length, capacity;
+//   buffer (one vrk_malloc block of capacity + 2 bytes): share count, characters, NUL.
+// The share count counts the holders of a buffer besides one: 0 one holder, 1 to 254 that many
+// more (nobody writes into it), 255 never shared (its single holder writes, the count stays).
+// Copies share a whole non-empty text while the count is below 254; a holder about to change a
+// shared buffer first takes one of its own. Counts are plain bytes: texts that share a buffer are
+// used by one thread at a time.
+#ifndef VAROK_ASTRING_H
+#define VAROK_ASTRING_H
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "varok/entry_table.h"
+
+namespace varok {
+
+// The abstract base: one virtual slot, no data, no virtual destructor.
+class AString_Base {
+ public:
+  // The NUL-terminated characters of the text; never null.
+  virtual const char* CStr() const = 0;
+
+ protected:
+  AString_Base() = default;
+  AString_Base(const AString_Base&) = default;
+  AString_Base& operator=(const AString_Base&) = default;
+  ~AString_Base() = default;
+};
+
+// Not final, so that a call of CStr on another object always goes through that object's own table,
+// whichever module built it. Never deleted through a base pointer: destruction is not virtual.
+#pragma pack(push, 1)
+class AString : public AString_Base {
+ public:
+  static constexpr uint32_t kMaxLength = 0xFFFFFFFDu;  // the longest text
+  static constexpr uint32_t kAll = 0xFFFFFFFFu;        // a count that reaches past any end
+  static constexpr uint8_t kNeverShared = 255;         // share count of a buffer that is never shared
+  static constexpr uint8_t kMostShares = 254;          // a buffer with this count is not shared further
+
+  // An empty text without a buffer.
+  AString() noexcept : allocator_(0), chars_(nullptr), length_(0), capacity_(0) {}
+
+  // A copy of the NUL-terminated `text` (not null). Raises std::length_error for a text above
+  // kMaxLength and std::bad_alloc when no buffer can be had.
+  AString(const char* text) : AString() { Assign(text, Measure(text)); }
+
+  // Shares the whole text of `other` when its count allows, else copies it; keeps its allocator byte.
+  AString(const AString& other) : AString() {
+    allocator_ = other.allocator_;
+    Assign(other, 0, kAll);
+  }
+
+  // Drops this object's hold on its buffer (frees the buffer with its last holder).
+  ~AString() { ReleaseBuffer(); }
+
+  AString& operator=(const AString& other) { return Assign(other, 0, kAll); }
+  AString& operator=(const char* text) { return Assign(text, Measure(text)); }
+
+  // The text becomes the `count` characters at `text`, which must lie outside this object's buffer.
+  // Raises std::length_error above kMaxLength and std::bad_alloc without memory, both before any change.
+  AString& Assign(const char* text, uint32_t count) {
+    if (count > kMaxLength) throw std::length_error("AString: text too long");
+    if (Prepare(count)) Fill(text, count);
+    return *this;
+  }
+
+  // The text becomes the characters of `source` from `start`, at most `count` of them (kAll: to its
+  // end); `source` may be this object. Raises std::out_of_range when `start` is beyond the source's
+  // length and std::bad_alloc without memory, both before any change.
+  AString& Assign(const AString& source, uint32_t start, uint32_t count) {
+    const uint32_t sourceLength = source.length_;
+    if (start > sourceLength) throw std::out_of_range("AString: start beyond the text");
+    const uint32_t taken = count < sourceLength - start ? count : sourceLength - start;
+    if (&source == this) return KeepOnly(start, taken);
+    const char* sourceChars = source.CStr();
+    if (taken > 0 && taken == sourceLength && ShareCount(sourceChars) < kMostShares) {
+      const uint32_t sourceCapacity = source.capacity_;
+      ReleaseBuffer();
+      ++ShareCount(sourceChars);
+      chars_ = const_cast<char*>(sourceChars);
+      length_ = sourceLength;
+      capacity_ = sourceCapacity;
+    } else if (Prepare(taken)) {
+      Fill(sourceChars + start, taken);
+    }
+    return *this;
+  }
+
+  // Three-way comparison, ignoring letter case, of at most `count` characters from `start` with the
+  // `otherCount` characters at `other`; a shorter run orders first. Raises std::out_of_range when
+  // `start` is beyond the length.
+  int32_t Compare(uint32_t start, uint32_t count, const char* other, uint32_t otherCount) const {
+    const uint32_t length = length_;
+    if (start > length) throw std::out_of_range("AString: start beyond the text");
+    if (count > length - start) count = length - start;
+    const char* mine = chars_ ? chars_ + start : nullptr;
+    const int32_t difference = CompareNoCase(mine, other, count < otherCount ? count : otherCount);
+    if (difference != 0) return difference;
+    return count < otherCount ? -1 : (count == otherCount ? 0 : 1);
+  }
+
+  // The characters, or a static empty text while there is no buffer; never null.
+  const char* CStr() const override { return chars_ ? chars_ : ""; }
+
+  uint32_t Length() const noexcept { return length_; }
+  uint32_t Capacity() const noexcept { return capacity_; }
+
+ private:
+  // The length of a NUL-terminated text; raises std::length_error above kMaxLength.
+  static uint32_t Measure(const char* text) {
+    const size_t length = std::strlen(text);
+    if (length > kMaxLength) throw std::length_error("AString: text too long");
+    return static_cast<uint32_t>(length);
+  }
+
+  // The share count of a buffer: the byte in front of its characters.
+  static uint8_t& ShareCount(const char* chars) noexcept {
+    return *reinterpret_cast<uint8_t*>(const_cast<char*>(chars) - 1);
+  }
+  static bool IsShared(const char* chars) noexcept {
+    const uint8_t count = ShareCount(chars);
+    return count != 0 && count != kNeverShared;
+  }
+
+  // Letters compare without regard to case (ASCII); stops at the first difference or a NUL.
+  static int32_t CompareNoCase(const char* a, const char* b, uint32_t count) noexcept {
+    for (uint32_t i = 0; i < count; ++i) {
+      const int32_t x = Fold(static_cast<unsigned char>(a[i]));
+      const int32_t y = Fold(static_cast<unsigned char>(b[i]));
+      if (x != y) return x - y;
+      if (x == 0) break;
+    }
+    return 0;
+  }
+  static int32_t Fold(int32_t c) noexcept { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+  // A fresh buffer for `count` characters with count 0; its capacity is `count` rounded up to one
+  // less than a multiple of 32, or exactly `count` when the heap cannot give the rounded size.
+  // Raises std::bad_alloc when it cannot give either.
+  static char* NewBuffer(uint32_t count, uint32_t& capacity) {
+    capacity = count | 31u;
+    if (capacity > kMaxLength) capacity = count;
+    const EntryTable& table = GetEntryTable();
+    void* block = table.slot1_vrk_malloc(size_t{capacity} + 2);
+    if (!block && capacity != count) {
+      capacity = count;
+      block = table.slot1_vrk_malloc(size_t{capacity} + 2);
+    }
+    if (!block) throw std::bad_alloc();
+    char* chars = static_cast<char*>(block) + 1;
+    ShareCount(chars) = 0;
+    return chars;
+  }
+
+  // Drops this object's hold: frees the block of a single holder, else counts the holders down.
+  void ReleaseBuffer() noexcept {
+    if (char* chars = chars_) {
+      if (IsShared(chars))
+        --ShareCount(chars);
+      else
+        GetEntryTable().slot0_vrk_free(chars - 1);
+    }
+    chars_ = nullptr;
+    length_ = 0;
+    capacity_ = 0;
+  }
+
+  // Gives up the current buffer for `fresh` (holding `length` characters), writing its NUL.
+  void Adopt(char* fresh, uint32_t capacity, uint32_t length) noexcept {
+    ReleaseBuffer();
+    fresh[length] = '\0';
+    chars_ = fresh;
+    length_ = length;
+    capacity_ = capacity;
+  }
+
+  // Readies the buffer to receive `count` characters from its start (assignments always trim: an
+  // unshared buffer above 31 characters is given up for one of the rounded size). Answers whether
+  // characters are to be written. The new buffer is obtained before the old one is let go, so a
+  // failure leaves the object as it was.
+  bool Prepare(uint32_t count) {
+    char* chars = chars_;
+    if (count == 0) {
+      ReleaseBuffer();  // a shared buffer is counted down, an own one freed
+      return false;
+    }
+    const uint32_t capacity = capacity_;
+    if (!chars || IsShared(chars) || capacity > 31 || capacity < count) {
+      uint32_t freshCapacity;
+      char* fresh = NewBuffer(count, freshCapacity);
+      Adopt(fresh, freshCapacity, 0);
+    }
+    return true;
+  }
+
+  // Writes `count` characters into a prepared buffer.
+  void Fill(const char* text, uint32_t count) noexcept {
+    std::memcpy(chars_, text, count);
+    chars_[count] = '\0';
+    length_ = count;
+  }
+
+  // Self-assignment: the text becomes its own characters start to start + count - 1. The
+  // characters after them are removed first, then the first `start`, each in place once the buffer
+  // is this object's own; the buffer is kept, even when the text empties.
+  AString& KeepOnly(uint32_t start, uint32_t count) {
+    if (start + count < length_) {
+      Unshare();
+      if (start + count < length_) Cut(start + count);
+    }
+    if (start > 0) {
+      Unshare();
+      const uint32_t length = length_;  // Unshare may have shortened a text with a NUL inside it
+      if (chars_) {
+        const uint32_t removed = start < length ? start : length;
+        std::memmove(chars_, chars_ + removed, length - removed);
+        Cut(length - removed);
+      }
+    }
+    return *this;
+  }
+  void Cut(uint32_t length) noexcept {
+    length_ = length;
+    chars_[length] = '\0';
+  }
+
+  // Before a change in place: a shared buffer is replaced by an own copy of its NUL-terminated text.
+  void Unshare() {
+    const char* chars = chars_;
+    if (!chars || !IsShared(chars)) return;
+    const uint32_t length = Measure(chars);
+    if (length == 0) {
+      ReleaseBuffer();
+      return;
+    }
+    uint32_t capacity;
+    char* fresh = NewBuffer(length, capacity);
+    std::memcpy(fresh, chars, length);
+    Adopt(fresh, capacity, length);
+  }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // the layout is packed and fixed by contract
+  static constexpr void CheckLayout() {
+    static_assert(offsetof(AString, allocator_) == sizeof(void*), "allocator byte right after the vptr");
+    static_assert(offsetof(AString, chars_) == sizeof(void*) + 1, "chars right after the allocator byte");
+    static_assert(offsetof(AString, length_) == 2 * sizeof(void*) + 1, "length right after chars");
+    static_assert(offsetof(AString, capacity_) == 2 * sizeof(void*) + 5, "capacity right after length");
+#if VRK_TARGET_32BIT
+    static_assert(offsetof(AString, allocator_) == 4 && offsetof(AString, chars_) == 5 &&
+                      offsetof(AString, length_) == 9 && offsetof(AString, capacity_) == 13,
+                  "AString fields at 4, 5, 9 and 13 on 32-bit targets");
+#endif
+  }
+#pragma GCC diagnostic pop
+
+  uint8_t allocator_;  // carries no information; copy construction takes the source's
+  char* chars_;        // first character of the buffer, or null without one
+  uint32_t length_;    // characters in the text; chars_[length_] is NUL
+  uint32_t capacity_;  // characters the buffer holds, NUL not counted; 0 without a buffer
+};
+#pragma pack(pop)
+
+// True when `a` orders before `b`: letter case is ignored, and a shorter text orders before a longer
+// one that it begins. Texts that differ only in case are equal.
+inline bool operator<(const AString& a, const AString& b) {
+  return a.Compare(0, a.Length(), b.CStr(), b.Length()) < 0;
+}
+
+#if VRK_TARGET_32BIT
+static_assert(sizeof(AString) == 17, "AString is 17 bytes on 32-bit targets");
+#else
+static_assert(sizeof(AString) == 9 + 2 * sizeof(void*), "AString is byte-packed");
+#endif
+static_assert(alignof(AString) == 1, "arrays of AString have no padding");
+
+}  // namespace varok
+
+#endif  // VAROK_ASTRING_H

@@ -1,0 +1,72 @@
+// SIMapBody: the entries behind one or more SIMap handles, shared by count (copy-on-write).
+//
+// Invariants: shareCount equals the number of handle cells that hold the body and is at least 1
+// while the body exists; entries are never changed while shareCount is above 1. Counts are plain
+// integers: handles that share a body are used by one thread at a time.
+#ifndef VAROK_SRC_STRINGS_SIMAP_BODY_H
+#define VAROK_SRC_STRINGS_SIMAP_BODY_H
+
+#include <cstdint>
+#include <map>
+
+#include "frame/allocation.h"
+#include "varok/astring.h"
+
+namespace varok {
+
+struct SIMapBody : SeamAllocated {
+  // A key passed in by a caller, possibly built by another module: read only through its CStr
+  // and its length field, and compared with the entries' own keys.
+  struct CallerKey {
+    const AString& text;
+  };
+
+  // Orders the entries' keys with AString's ordering (letter case ignored, shorter first) and
+  // places a caller's key among them, always asking the entry to compare itself with the key.
+  struct KeyOrder {
+    using is_transparent = void;
+    bool operator()(const AString& a, const AString& b) const { return a < b; }
+    bool operator()(const AString& entry, CallerKey key) const { return Against(entry, key) < 0; }
+    bool operator()(CallerKey key, const AString& entry) const { return Against(entry, key) > 0; }
+    static int32_t Against(const AString& entry, CallerKey key) {
+      return entry.Compare(0, entry.Length(), key.text.CStr(), key.text.Length());
+    }
+  };
+
+  // Keys are AString copies of the inserted keys (sharing their buffers where the AString rules
+  // allow); the first spelling of a key is the one kept.
+  using Entries = std::map<AString, int32_t, KeyOrder, SeamAllocator<std::pair<const AString, int32_t>>>;
+
+  // The value stored under `key` ignoring case, or null.
+  const int32_t* Find(const AString& key) const;
+  // Adds (copy of key, value) unless an equal key is present, which keeps its value and spelling.
+  // Allocates only for a new entry; on failure (std::bad_alloc) nothing has changed.
+  void InsertNew(const AString& key, int32_t value);
+
+  uint32_t shareCount = 1;
+  Entries entries;
+
+ private:
+  // The first entry that does not order before a key, and whether it equals the key.
+  struct Place {
+    Entries::const_iterator at;
+    bool found;
+  };
+  Place Locate(const AString& key) const;
+};
+
+// The body of `map`, created empty (count 1) when the handle has none yet. Answers null, leaving
+// the handle without a body, when memory runs out.
+SIMapBody* BodyOf(SIMap map) noexcept;
+
+// Gives up one handle's hold on `body` (not null): the last hold destroys it with its entries.
+void ReleaseBody(SIMapBody* body) noexcept;
+
+// Makes the body of `map` one that this handle alone holds and inserts (key, value) into it,
+// unless an equal key is present. Raises std::bad_alloc (or an AString error) with the handle
+// and every body unchanged.
+void InsertIntoOwnBody(SIMap map, const AString& key, int32_t value);
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_STRINGS_SIMAP_BODY_H

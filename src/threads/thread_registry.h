@@ -1,0 +1,79 @@
+// ThreadRegistry: the handles of the threads that client modules start, kept so that the last
+// cleanup can wait for every one of them and close its handle.
+//
+// Locks: startupLock_ guards the nesting count and is held through the whole final drain;
+// registryLock_ guards the table, the counters and the closing flag. startupLock_ is always
+// taken before registryLock_, and nothing waits without a time-out under registryLock_.
+// Ownership: a registered handle belongs to the registry, which closes it exactly once (in the
+// creator's unregistration, in a sweep, or in the final cleanup).
+#ifndef VAROK_SRC_THREADS_THREAD_REGISTRY_H
+#define VAROK_SRC_THREADS_THREAD_REGISTRY_H
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "threads/thread_table.h"
+
+namespace varok {
+
+class ThreadRegistry {
+ public:
+  // A closed registry with its own idle event (manual reset, signalled), or with none when the
+  // event cannot be created.
+  ThreadRegistry();
+  // A closed registry that takes ownership of `idleEvent` (a signalled manual-reset event), or
+  // works without one when it is null.
+  explicit ThreadRegistry(HANDLE idleEvent);
+  // Closes the idle event. Handles still in the table are left open.
+  ~ThreadRegistry();
+  ThreadRegistry(const ThreadRegistry&) = delete;
+  ThreadRegistry& operator=(const ThreadRegistry&) = delete;
+
+  // Counts one more user; the call that finds the count at 0 opens the registry.
+  void Startup();
+  // Counts one user less. The call that brings the count to 0 closes the registry, waits until
+  // every accepted registration is unregistered, then waits for each thread still in the table
+  // and closes its handle. The caller must hold no outstanding registration of its own.
+  void Cleanup();
+  // Takes `thread` into the table while the registry is open; does nothing while it is closed.
+  void Register(HANDLE thread);
+  // Matches a registration of `thread`, whose id is `threadId`. From another thread: waits for
+  // the thread to end, then closes the handle. From the thread itself: marks it finished and
+  // leaves the handle open for a sweep or the final cleanup.
+  void Unregister(HANDLE thread, uint32_t threadId);
+
+  // A copy of the state guarded by registryLock_, taken under it (for tests; also during a
+  // final drain, which walks the table only to read it).
+  struct Snapshot {
+    bool closing;
+    uint32_t outstandingCount;
+    uint32_t finishedCount;
+    // (handle, finished mark) in table order.
+    std::vector<std::pair<HANDLE, bool>, SeamAllocator<std::pair<HANDLE, bool>>> entries;
+  };
+  Snapshot State();
+
+ private:
+  // Under registryLock_: closes and removes the marked entries whose threads have ended, when
+  // there are more of them than outstanding registrations. Only polls.
+  void SweepFinished();
+
+  platform::CriticalSection startupLock_;
+  platform::CriticalSection registryLock_;
+  ThreadTable table_;
+  HANDLE idleEvent_;  // owned; null when it could not be created
+
+  bool closing_ = true;            // registryLock_; true until the first Startup
+  int32_t startupCount_ = 0;       // startupLock_; may go below 0 on unmatched cleanups
+  uint32_t outstandingCount_ = 0;  // registryLock_; always the sum of the entries' registrations
+  uint32_t finishedCount_ = 0;     // registryLock_; always the number of marked entries
+};
+
+// The process-wide registry, constructed first among the library's static objects and
+// destroyed last (frame/process_objects.cpp).
+ThreadRegistry& ProcessThreadRegistry();
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_THREADS_THREAD_REGISTRY_H

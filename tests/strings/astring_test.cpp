@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "hand_made_text.h"
+#include "support/leak_check.h"
+#include "varok/astring.h"
+
+namespace varok {
+namespace {
+
+using varok_test::HandMadeText;
+using varok_test::HasBuffer;
+using varok_test::ShareCountOf;
+
+using AStringTest = varok_test::LeakCheckTest;
+
+TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
+  std::optional<AString> original(std::in_place, "hello");
+  const int64_t withOne = vrk_testing_LiveBlocks();
+  std::optional<AString> copy(std::in_place, *original);
+
+  EXPECT_EQ(vrk_testing_LiveBlocks(), withOne) << "a copy of a whole text allocates nothing";
+  EXPECT_EQ(copy->CStr(), original->CStr());
+  EXPECT_EQ(copy->Length(), 5u);
+  EXPECT_EQ(copy->Capacity(), original->Capacity());
+  EXPECT_EQ(ShareCountOf(*original), 1);
+
+  original.reset();
+  EXPECT_EQ(ShareCountOf(*copy), 0);
+  EXPECT_STREQ(copy->CStr(), "hello");
+  copy.reset();
+  EXPECT_EQ(vrk_testing_LiveBlocks(), withOne - 1);
+}
+
+TEST_F(AStringTest, AssigningAWholeTextGivesUpTheOldBufferAndShares) {
+  const AString source("shared text");
+  AString target("old text");
+  const int64_t withBoth = vrk_testing_LiveBlocks();
+  target = source;
+  EXPECT_EQ(target.CStr(), source.CStr());
+  EXPECT_EQ(ShareCountOf(source), 1);
+  EXPECT_EQ(vrk_testing_LiveBlocks(), withBoth - 1) << "the old buffer is freed";
+  target = source;  // already a holder: the count stays
+  EXPECT_EQ(ShareCountOf(source), 1);
+}
+
+TEST_F(AStringTest, CopySharesOnlyWhileTheCountIsBelow254) {
+  struct Case {
+    uint8_t count;
+    bool shares;
+  };
+  const Case cases[] = {{0, true}, {1, true}, {253, true}, {254, false}, {255, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "share count " << int{c.count});
+    HandMadeText source("Width", c.count);
+    {
+      AString copy(source.text());
+      EXPECT_STREQ(copy.CStr(), "Width");
+      EXPECT_EQ(copy.CStr() == source.text().CStr(), c.shares);
+      EXPECT_EQ(source.count(), c.shares ? c.count + 1 : c.count);
+      if (!c.shares) {
+        EXPECT_EQ(ShareCountOf(copy), 0) << "an own buffer starts with count 0";
+      }
+    }
+    EXPECT_EQ(source.count(), c.count) << "destroying the copy gives its share back";
+  }
+}
+
+TEST_F(AStringTest, ATextThatIsNeverSharedIsWrittenInPlaceAndFreedByItsHolder) {
+  const int64_t before = vrk_testing_LiveBlocks();
+  {
+    AString text;
+    varok_test::InstallHandMadeBuffer(text, "hello", AString::kNeverShared);
+    const char* buffer = text.CStr();
+    text = "hey";
+    EXPECT_EQ(text.CStr(), buffer);
+    EXPECT_STREQ(text.CStr(), "hey");
+    EXPECT_EQ(ShareCountOf(text), AString::kNeverShared);
+  }
+  EXPECT_EQ(vrk_testing_LiveBlocks(), before) << "count 255 is freed, not counted down";
+}
+
+TEST_F(AStringTest, EmptyTextsHaveNoBufferButAnEmptyCStr) {
+  AString fresh;
+  AString emptied("abc");
+  emptied.Assign(emptied, 0, 0);  // removal in place keeps the buffer with no characters
+  ASSERT_TRUE(HasBuffer(emptied));
+
+  for (const AString* source : {&fresh, &emptied}) {
+    AString copy(*source);
+    EXPECT_FALSE(HasBuffer(copy));
+    ASSERT_NE(copy.CStr(), nullptr);
+    EXPECT_STREQ(copy.CStr(), "");
+    EXPECT_EQ(copy.Capacity(), 0u);
+  }
+  AString assigned("abc");
+  assigned = "";
+  EXPECT_FALSE(HasBuffer(assigned)) << "assigning nothing gives the buffer up";
+}
+
+TEST_F(AStringTest, ChangingASharedTextLeavesTheOtherHoldersAlone) {
+  AString first("hello");
+  AString second(first);
+  second = "world";
+  EXPECT_STREQ(first.CStr(), "hello");
+  EXPECT_STREQ(second.CStr(), "world");
+  EXPECT_EQ(ShareCountOf(first), 0);
+
+  AString third(first);
+  first.Assign("hi", 2);
+  EXPECT_STREQ(third.CStr(), "hello");
+  EXPECT_STREQ(first.CStr(), "hi");
+  EXPECT_EQ(ShareCountOf(third), 0);
+
+  AString fourth(third);
+  third.Assign(third, 1, 3);
+  EXPECT_STREQ(fourth.CStr(), "hello") << "self-assignment unshares before cutting";
+  EXPECT_STREQ(third.CStr(), "ell");
+  EXPECT_EQ(ShareCountOf(fourth), 0);
+}
+
+// Every assignment trims: an own buffer above 31 characters is given up even when the text fits.
+TEST_F(AStringTest, AssignmentRoundsCapacitiesAndTrims) {
+  struct Case {
+    uint32_t before, after;  // text lengths
+    uint32_t capacity;       // capacity after the assignment
+    bool allocates;
+  };
+  const Case cases[] = {
+      {0, 1, 31, true},    {0, 31, 31, true},   {0, 32, 63, true},   {10, 10, 31, false},
+      {10, 31, 31, false}, {10, 40, 63, true},  {40, 10, 31, true},  {40, 40, 63, true},
+      {100, 96, 127, true}, {10, 0, 0, false},  {40, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " then " << c.after << " characters");
+    const std::string before(c.before, 'a'), after(c.after, 'b');
+    AString text(before.c_str());
+    const char* buffer = text.CStr();
+    const uint32_t capacity = text.Capacity();
+
+    vrk_testing_FailAllocations(0, 2);  // both requests of a regrowth fail
+    if (c.allocates) {
+      EXPECT_THROW(text.Assign(after.data(), c.after), std::bad_alloc);
+      EXPECT_EQ(text.CStr(), buffer) << "a failed assignment leaves the object as it was";
+      EXPECT_STREQ(text.CStr(), before.c_str());
+      EXPECT_EQ(text.Capacity(), capacity);
+    } else {
+      text.Assign(after.data(), c.after);
+      if (c.after > 0) {
+        EXPECT_EQ(text.CStr(), buffer) << "written in place";
+      }
+    }
+    vrk_testing_FailAllocations(0, 0);
+
+    text.Assign(after.data(), c.after);
+    EXPECT_STREQ(text.CStr(), after.c_str());
+    EXPECT_EQ(text.Length(), c.after);
+    EXPECT_EQ(text.Capacity(), c.capacity);
+  }
+}
+
+TEST_F(AStringTest, RegrowthFallsBackToTheExactSize) {
+  AString text;
+  vrk_testing_FailAllocations(0, 1);  // only the rounded request fails
+  text = "0123456789012345678901234567890123456789";
+  EXPECT_EQ(vrk_testing_FailedAllocations(), 1u);
+  EXPECT_EQ(text.Capacity(), 40u);
+  EXPECT_STREQ(text.CStr(), "0123456789012345678901234567890123456789");
+}
+
+TEST_F(AStringTest, AssignmentFromAPartOfAnotherTextCopiesIt) {
+  struct Case {
+    uint32_t start, count;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2, AString::kAll, "cdef"}, {0, 3, "abc"}, {1, 4, "bcde"}, {4, 100, "ef"}, {6, 1, ""}, {0, 0, ""},
+  };
+  const AString source("abcdef");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << " count " << c.count);
+    AString target("old text");
+    target.Assign(source, c.start, c.count);
+    EXPECT_STREQ(target.CStr(), c.expected);
+    EXPECT_EQ(target.Length(), std::strlen(c.expected));
+    EXPECT_NE(target.CStr(), source.CStr());
+  }
+  EXPECT_EQ(ShareCountOf(source), 0);
+}
+
+TEST_F(AStringTest, SelfAssignmentKeepsThePartInPlace) {
+  struct Case {
+    uint32_t start, count;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, AString::kAll, "abcdef"}, {1, 3, "bcd"}, {0, 2, "ab"}, {3, AString::kAll, "def"}, {6, 0, ""}, {2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << " count " << c.count);
+    AString text("abcdef");
+    const char* buffer = text.CStr();
+    text.Assign(text, c.start, c.count);
+    EXPECT_STREQ(text.CStr(), c.expected);
+    EXPECT_EQ(text.Length(), std::strlen(c.expected));
+    EXPECT_EQ(text.CStr(), buffer);
+    EXPECT_EQ(text.Capacity(), 31u);
+  }
+}
+
+TEST_F(AStringTest, ErrorsAreRaisedBeforeAnythingChanges) {
+  AString text("hello");
+  const char* buffer = text.CStr();
+  const AString other("abc");
+
+  EXPECT_THROW(text.Assign("x", AString::kMaxLength + 1), std::length_error);
+  EXPECT_THROW(text.Assign("x", 0xFFFFFFFFu), std::length_error);
+  EXPECT_THROW(text.Assign(other, 4, 1), std::out_of_range);
+  EXPECT_THROW(text.Assign(text, 6, 0), std::out_of_range);
+  EXPECT_THROW(text.Compare(6, 1, "a", 1), std::out_of_range);
+
+  EXPECT_EQ(text.CStr(), buffer);
+  EXPECT_STREQ(text.CStr(), "hello");
+  EXPECT_EQ(text.Length(), 5u);
+  EXPECT_EQ(text.Capacity(), 31u);
+  EXPECT_EQ(ShareCountOf(other), 0);
+}
+
+int Sign(int32_t value) { return (value > 0) - (value < 0); }
+
+TEST(AStringCompare, IgnoresCaseAndOrdersShorterFirst) {
+  struct Case {
+    const char* text;
+    uint32_t start, count;
+    const char* other;
+    int sign;
+  };
+  const Case cases[] = {
+      {"abc", 0, AString::kAll, "ABC", 0},  {"abc", 0, AString::kAll, "ABD", -1},
+      {"ab", 0, AString::kAll, "ABC", -1},  {"abc", 0, AString::kAll, "ab", 1},
+      {"", 0, AString::kAll, "", 0},        {"", 0, AString::kAll, "a", -1},
+      {"a", 0, AString::kAll, "", 1},       {"abcd", 1, 2, "BC", 0},
+      {"abcd", 1, 100, "bcd", 0},           {"abcd", 4, 1, "", 0},
+      {"Z", 0, AString::kAll, "a", 1},      {"[", 0, AString::kAll, "a", -1},  // folds to lower case
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " from " << c.start << " against " << c.other);
+    const AString text(c.text);
+    EXPECT_EQ(Sign(text.Compare(c.start, c.count, c.other, static_cast<uint32_t>(std::strlen(c.other)))), c.sign);
+  }
+}
+
+TEST(AStringCompare, OrderingTreatsCaseVariantsAsOneKey) {
+  const AString width("Width"), upper("WIDTH"), longer("widths"), other("height");
+  EXPECT_FALSE(width < upper);
+  EXPECT_FALSE(upper < width);
+  EXPECT_TRUE(width < longer);
+  EXPECT_FALSE(longer < upper);
+  EXPECT_TRUE(other < width);
+}
+
+}  // namespace
+}  // namespace varok

@@ -1,0 +1,91 @@
+// The registry through the library's exports and EntryTable slots 2 and 3, as client modules
+// reach it: the process-wide registry, closed at load.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "support/test_thread.h"
+#include "varok/entry_table.h"
+
+namespace varok {
+namespace {
+
+using varok_test::TestThread;
+
+TEST(ThreadExports, TheRegistryIsClosedAtLoadAndReachedThroughTheEntryTable) {
+  const EntryTable& table = GetEntryTable();
+
+  TestThread refused;
+  table.slot3_RegisterThreadHandle(refused.handle());  // before any ThreadStartup: dropped
+  ThreadStartup();
+  TestThread accepted;
+  table.slot3_RegisterThreadHandle(accepted.handle());
+  refused.Release();
+  accepted.Release();
+  table.slot2_UnregisterThreadHandle(accepted.handle(), accepted.id());
+  EXPECT_FALSE(accepted.HandleOpen()) << "closed by the creator's unregistration";
+  ThreadCleanup();
+  EXPECT_TRUE(refused.HandleOpen()) << "a refused handle stays with its caller";
+  EXPECT_TRUE(varok_test::CloseThreadHandle(refused.handle()));
+}
+
+// Several creators at once, each inside its own nested startup and cleanup, start short
+// threads; half unregister themselves, half are unregistered by their creator. The outermost
+// cleanup must return with every handle closed exactly once.
+TEST(ThreadExports, ManyShortThreadsFromSeveralCreatorsAreAllClosedOnce) {
+  constexpr int kCreators = 4;
+  constexpr int kThreadsPerCreator = 75;
+  const uint32_t openBefore = varok_test::OpenHandles();
+  const uint32_t failedBefore = varok_test::FailedCloses();
+
+  struct Worker {
+    std::unique_ptr<TestThread> thread;
+    bool bySelf;
+  };
+  std::vector<std::vector<Worker>> workers(kCreators);
+
+  ThreadStartup();
+  std::vector<std::thread> creators;
+  for (int c = 0; c < kCreators; ++c) {
+    creators.emplace_back([&workers, c] {
+      ThreadStartup();
+      std::vector<Worker>& mine = workers[c];
+      size_t unregistered = 0;  // this creator's threads before this index are dealt with
+      auto unregisterStarted = [&mine, &unregistered] {
+        for (; unregistered < mine.size(); ++unregistered) {
+          Worker& w = mine[unregistered];
+          if (!w.bySelf) UnregisterThreadHandle(w.thread->handle(), w.thread->id());
+        }
+      };
+      for (int i = 0; i < kThreadsPerCreator; ++i) {
+        const bool bySelf = i % 2 == 0;
+        auto body = [bySelf](TestThread& self) {
+          if (bySelf) UnregisterThreadHandle(self.handle(), self.id());
+        };
+        mine.push_back({std::make_unique<TestThread>(body), bySelf});
+        TestThread& thread = *mine.back().thread;
+        RegisterThreadHandle(thread.handle());
+        thread.Release();  // after its registration, which its own unregistration matches
+        if (i % 10 == 9) unregisterStarted();  // in batches, while later threads still start
+      }
+      unregisterStarted();
+      ThreadCleanup();
+    });
+  }
+  for (std::thread& creator : creators) creator.join();
+  ThreadCleanup();  // the outermost: drains what the sweeps left
+
+  int stillOpen = 0;
+  for (const auto& mine : workers)
+    for (const Worker& w : mine) stillOpen += w.thread->HandleOpen() ? 1 : 0;
+  EXPECT_EQ(stillOpen, 0);
+  if (varok_test::kCountsHandles) {
+    EXPECT_EQ(varok_test::OpenHandles(), openBefore);
+    EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "no handle was closed twice";
+  }
+}
+
+}  // namespace
+}  // namespace varok

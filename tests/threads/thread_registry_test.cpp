@@ -1,0 +1,341 @@
+// The registry object itself, a fresh one per test with an idle event the test can watch.
+#include "threads/thread_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "frame/testing_hooks.h"
+#include "support/test_thread.h"
+
+namespace varok {
+namespace {
+
+using varok_test::Latch;
+using varok_test::TestThread;
+
+class ThreadRegistryTest : public ::testing::Test {
+ protected:
+  ThreadRegistryTest()
+      : idle_(platform::CreateEventA(nullptr, 1, 1, nullptr)), registry_(idle_), failedCloses_(varok_test::FailedCloses()) {}
+  ~ThreadRegistryTest() override {
+    EXPECT_EQ(varok_test::FailedCloses(), failedCloses_) << "no handle was closed twice";
+  }
+
+  bool Idle() { return platform::WaitForSingleObject(idle_, 0) == platform::kWaitObject0; }
+  // The thread's entry in the table: 0 none, 1 unmarked, 2 marked.
+  int EntryOf(const TestThread& thread) {
+    for (const auto& entry : registry_.State().entries)
+      if (entry.first == thread.handle()) return entry.second ? 2 : 1;
+    return 0;
+  }
+  // Waits, by yielding, until a final cleanup running elsewhere has closed the registry.
+  void WaitUntilClosing() {
+    while (!registry_.State().closing) std::this_thread::yield();
+  }
+  // Unregisters `thread` from itself once released.
+  static void UnregisterSelf(ThreadRegistry& registry, TestThread& thread) {
+    registry.Unregister(thread.handle(), thread.id());
+  }
+
+  HANDLE idle_;  // owned by registry_, watched by the test
+  ThreadRegistry registry_;
+  uint32_t failedCloses_;
+};
+
+TEST_F(ThreadRegistryTest, BeforeTheFirstStartupRegistrationsAreRefused) {
+  TestThread thread;
+  registry_.Register(thread.handle());
+  EXPECT_TRUE(registry_.State().entries.empty());
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  EXPECT_TRUE(Idle());
+
+  // A refused handle stays the caller's: unregistering it while closed neither counts nor
+  // closes it, and a later final cleanup does not wait for it.
+  thread.Release();
+  registry_.Unregister(thread.handle(), thread.id());
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  EXPECT_TRUE(Idle());
+  registry_.Startup();
+  registry_.Cleanup();
+  EXPECT_TRUE(thread.HandleOpen());
+  EXPECT_TRUE(varok_test::CloseThreadHandle(thread.handle()));
+}
+
+TEST_F(ThreadRegistryTest, NestedPairsDrainOnlyOnTheOutermostCleanup) {
+  TestThread thread([this](TestThread& self) { UnregisterSelf(registry_, self); });
+  registry_.Startup();
+  registry_.Startup();
+  registry_.Register(thread.handle());
+  registry_.Cleanup();  // the thread is held: a drain here would never return
+  EXPECT_FALSE(registry_.State().closing);
+  EXPECT_EQ(EntryOf(thread), 1);
+
+  thread.Release();
+  thread.WaitForBody();
+  registry_.Cleanup();
+  EXPECT_TRUE(registry_.State().closing);
+  EXPECT_TRUE(registry_.State().entries.empty());
+  EXPECT_FALSE(thread.HandleOpen());
+}
+
+TEST_F(ThreadRegistryTest, UnmatchedCleanupTakesTheCountBelowZero) {
+  registry_.Cleanup();  // -1: still closed
+  registry_.Startup();  // 0: not reopened
+  TestThread refused;
+  registry_.Register(refused.handle());
+  EXPECT_TRUE(registry_.State().entries.empty());
+  registry_.Startup();  // finds 0: opens
+  EXPECT_FALSE(registry_.State().closing);
+  registry_.Cleanup();
+  EXPECT_TRUE(varok_test::CloseThreadHandle(refused.handle()));
+}
+
+TEST_F(ThreadRegistryTest, CreatorUnregistrationReturnsAfterTheThreadEndedAndClosesIt) {
+  registry_.Startup();
+  TestThread thread;
+  registry_.Register(thread.handle());
+  EXPECT_FALSE(Idle());
+
+  Latch calling, returned;
+  bool endedAtReturn = false;
+  std::thread creator([&] {
+    calling.Open();
+    registry_.Unregister(thread.handle(), thread.id());
+    endedAtReturn = thread.BodyReturned();
+    returned.Open();
+  });
+  calling.Wait();
+  EXPECT_FALSE(returned.WaitAtMost(50)) << "returned while the thread still ran";
+  // The creator waits before taking the registry's lock, so others get it meanwhile.
+  Latch lockTaken;
+  std::thread other([&] {
+    EXPECT_EQ(EntryOf(thread), 1);
+    lockTaken.Open();
+  });
+  EXPECT_TRUE(lockTaken.WaitAtMost(10000)) << "the lock was held while waiting for the thread";
+  thread.Release();
+  creator.join();
+  other.join();
+
+  EXPECT_TRUE(endedAtReturn);
+  EXPECT_FALSE(thread.HandleOpen());
+  EXPECT_EQ(EntryOf(thread), 0);
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  EXPECT_TRUE(Idle());
+  registry_.Cleanup();
+}
+
+TEST_F(ThreadRegistryTest, SelfUnregistrationKeepsTheMarkedHandleForTheFinalCleanup) {
+  registry_.Startup();
+  Latch unregistered, hold;
+  TestThread thread([&](TestThread& self) {
+    UnregisterSelf(registry_, self);
+    unregistered.Open();
+    hold.Wait();  // still running after its unregistration
+  });
+  registry_.Register(thread.handle());
+  thread.Release();
+  unregistered.Wait();
+
+  EXPECT_EQ(EntryOf(thread), 2);
+  EXPECT_EQ(registry_.State().finishedCount, 1u);
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  EXPECT_TRUE(Idle()) << "it was the last outstanding registration";
+  EXPECT_TRUE(thread.HandleOpen());
+
+  Latch cleaning;
+  bool endedAtReturn = false;
+  std::thread cleanup([&] {
+    cleaning.Open();
+    registry_.Cleanup();
+    endedAtReturn = thread.BodyReturned();
+  });
+  cleaning.Wait();
+  hold.Open();
+  cleanup.join();
+  EXPECT_TRUE(endedAtReturn) << "the final cleanup waits for the marked thread";
+  EXPECT_FALSE(thread.HandleOpen());
+  EXPECT_TRUE(registry_.State().entries.empty());
+  EXPECT_EQ(registry_.State().finishedCount, 0u);
+}
+
+TEST_F(ThreadRegistryTest, SweepClosesEndedMarkedThreadsAndKeepsRunningOnes) {
+  registry_.Startup();
+  Latch bUnregistered, holdB;
+  TestThread a([this](TestThread& self) { UnregisterSelf(registry_, self); });
+  TestThread b([&](TestThread& self) {
+    UnregisterSelf(registry_, self);
+    bUnregistered.Open();
+    holdB.Wait();
+  });
+  TestThread c;
+  registry_.Register(a.handle());
+  registry_.Register(b.handle());
+  registry_.Register(c.handle());
+
+  a.Release();
+  ASSERT_TRUE(varok_test::WaitFor(a.handle()));  // a has ended
+  b.Release();
+  bUnregistered.Wait();
+  // Two marked, two outstanding (b's own unregistration swept while it was still counted):
+  // no sweep yet, so the ended a is still there.
+  EXPECT_EQ(EntryOf(a), 2);
+  EXPECT_EQ(EntryOf(b), 2);
+  EXPECT_EQ(registry_.State().outstandingCount, 1u);
+
+  c.Release();
+  registry_.Unregister(c.handle(), c.id());  // two marked > one outstanding: sweeps
+  EXPECT_EQ(EntryOf(a), 0);
+  EXPECT_FALSE(a.HandleOpen());
+  EXPECT_EQ(EntryOf(b), 2);
+  EXPECT_TRUE(b.HandleOpen());
+  EXPECT_EQ(EntryOf(c), 0);
+  EXPECT_FALSE(c.HandleOpen());
+  EXPECT_EQ(registry_.State().finishedCount, 1u);
+
+  holdB.Open();
+  registry_.Cleanup();
+  EXPECT_FALSE(b.HandleOpen());
+  EXPECT_TRUE(registry_.State().entries.empty());
+}
+
+TEST_F(ThreadRegistryTest, UnregistrationsWhileClosingLeaveTheTableAndStillSignal) {
+  registry_.Startup();
+  TestThread first;
+  TestThread second([this](TestThread& self) { UnregisterSelf(registry_, self); });
+  registry_.Register(first.handle());
+  registry_.Register(second.handle());
+
+  std::thread cleanup([this] { registry_.Cleanup(); });
+  WaitUntilClosing();
+
+  first.Release();
+  registry_.Unregister(first.handle(), first.id());  // by its creator, while closing
+  // The drain still waits for `second`, so the table is as it was.
+  EXPECT_EQ(EntryOf(first), 1);
+  EXPECT_TRUE(first.HandleOpen());
+  EXPECT_EQ(registry_.State().outstandingCount, 1u);
+  EXPECT_FALSE(Idle());
+
+  second.Release();  // unregisters itself while closing: the count reaches 0
+  cleanup.join();
+  EXPECT_FALSE(first.HandleOpen());
+  EXPECT_FALSE(second.HandleOpen());
+  EXPECT_TRUE(registry_.State().entries.empty());
+  EXPECT_EQ(registry_.State().finishedCount, 0u) << "nothing was marked while closing";
+}
+
+// Unregistrations with no accepted registration behind them: the outstanding total must not
+// move, or it would signal idle early and later wrap below zero, and a final cleanup would
+// then never end.
+TEST_F(ThreadRegistryTest, UnmatchedUnregistrationsLeaveTheCountAndTheIdleEventAlone) {
+  TestThread refused;
+  registry_.Register(refused.handle());  // refused: the registry is closed
+  registry_.Startup();
+  TestThread never;
+  Latch selfDone;
+  TestThread selfTwice([&](TestThread& self) {
+    UnregisterSelf(registry_, self);
+    UnregisterSelf(registry_, self);
+    selfDone.Open();
+  });
+  TestThread outstanding;
+  registry_.Register(selfTwice.handle());
+  registry_.Register(outstanding.handle());
+
+  refused.Release();
+  registry_.Unregister(refused.handle(), refused.id());  // closes it, counts nothing
+  EXPECT_FALSE(refused.HandleOpen());
+  never.Release();
+  registry_.Unregister(never.handle(), never.id());
+  EXPECT_FALSE(never.HandleOpen());
+  selfTwice.Release();
+  selfDone.Wait();
+  EXPECT_EQ(registry_.State().outstandingCount, 1u);
+  EXPECT_EQ(registry_.State().finishedCount, 1u) << "a mark is counted once";
+  EXPECT_FALSE(Idle()) << "one accepted registration is still outstanding";
+
+  outstanding.Release();
+  registry_.Unregister(outstanding.handle(), outstanding.id());
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  EXPECT_TRUE(Idle());
+  registry_.Cleanup();
+  EXPECT_FALSE(selfTwice.HandleOpen());
+}
+
+TEST_F(ThreadRegistryTest, AHandleRegisteredTwiceKeepsOneEntryAndCountsTwice) {
+  registry_.Startup();
+  Latch once, twice;
+  TestThread thread([&](TestThread& self) {
+    UnregisterSelf(registry_, self);
+    once.Open();
+    twice.Wait();
+    UnregisterSelf(registry_, self);
+  });
+  registry_.Register(thread.handle());
+  registry_.Register(thread.handle());
+  EXPECT_EQ(registry_.State().entries.size(), 1u);
+  EXPECT_EQ(registry_.State().outstandingCount, 2u);
+
+  thread.Release();
+  once.Wait();
+  EXPECT_EQ(EntryOf(thread), 2);
+  EXPECT_FALSE(Idle());
+  twice.Open();
+  thread.WaitForBody();
+  EXPECT_TRUE(Idle());
+  registry_.Cleanup();
+  EXPECT_FALSE(thread.HandleOpen());
+}
+
+TEST_F(ThreadRegistryTest, ARegistrationWithNoRoomForItsEntryIsDropped) {
+  registry_.Startup();
+  TestThread thread;
+  vrk_testing_FailAllocations(0, 1);
+  registry_.Register(thread.handle());
+  vrk_testing_FailAllocations(0, 0);
+  EXPECT_TRUE(registry_.State().entries.empty());
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  EXPECT_TRUE(Idle());
+
+  thread.Release();
+  registry_.Unregister(thread.handle(), thread.id());  // still closes the handle it was given
+  EXPECT_FALSE(thread.HandleOpen());
+  registry_.Cleanup();
+}
+
+TEST(ThreadRegistryWithoutIdleEvent, CleanupGoesStraightToWaitingForTheThreads) {
+  ThreadRegistry registry(nullptr);
+  registry.Startup();
+  Latch unregistered;
+  TestThread marked([&](TestThread& self) {
+    registry.Unregister(self.handle(), self.id());
+    unregistered.Open();
+  });
+  TestThread running;
+  registry.Register(marked.handle());
+  registry.Register(running.handle());
+  marked.Release();
+  unregistered.Wait();
+  EXPECT_EQ(registry.State().finishedCount, 1u);
+
+  Latch cleaning;
+  bool endedAtReturn = false;
+  std::thread cleanup([&] {
+    cleaning.Open();
+    registry.Cleanup();  // `running` is still outstanding: without the event it is not awaited
+    endedAtReturn = running.BodyReturned();
+  });
+  cleaning.Wait();
+  running.Release();
+  cleanup.join();
+  EXPECT_TRUE(endedAtReturn);
+  EXPECT_FALSE(marked.HandleOpen());
+  EXPECT_FALSE(running.HandleOpen());
+  EXPECT_TRUE(registry.State().entries.empty());
+  EXPECT_EQ(registry.State().outstandingCount, 0u) << "the unmatched registration left with its entry";
+}
+
+}  // namespace
+}  // namespace varok
