@@ -76,15 +76,15 @@ std::vector<Alternative> Find(size_t count) {
   return {
       {"varok",
        [=](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) Keep(SIMapFind(maps->shared, &maps->queries[i % count]));
+         Cycle(count, n, [&](size_t i) { Keep(SIMapFind(maps->shared, &maps->queries[i])); });
        }},
       {"std_map",
        [=](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) Keep(maps->ordered.find(maps->names.queries[i % count])->second);
+         Cycle(count, n, [&](size_t i) { Keep(maps->ordered.find(maps->names.queries[i])->second); });
        }},
       {"unordered_map",
        [=](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) Keep(maps->hashed.find(Folded(maps->names.queries[i % count]))->second);
+         Cycle(count, n, [&](size_t i) { Keep(maps->hashed.find(Folded(maps->names.queries[i]))->second); });
        }},
   };
 }

@@ -64,23 +64,13 @@ struct Corpus {
   }
 };
 
-// Calls `read(i)` for `count` texts, walking the corpus round.
-template <class Read>
-void EachText(size_t size, uint64_t count, Read read) {
-  size_t i = 0;
-  for (uint64_t done = 0; done < count; ++done) {
-    read(i);
-    if (++i == size) i = 0;
-  }
-}
-
 std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
   auto corpus = std::make_shared<Corpus>(std::move(texts), false);
   size_t size = corpus->texts.size();
   return {
       {"varok",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            double value = 0;
            bool ok = TextToNumber(corpus->texts[i].c_str(), &value);
            Keep(ok);
@@ -89,7 +79,7 @@ std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
        }},
       {"strtod",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            const std::string& text = corpus->texts[i];
            char* end = nullptr;
            double value = std::strtod(text.c_str(), &end);
@@ -100,7 +90,7 @@ std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
        }},
       {"from_chars",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            const std::string& text = corpus->texts[i];
            double value = 0;
            std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -111,7 +101,7 @@ std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
        }},
       {"fast_float",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            const std::string& text = corpus->texts[i];
            double value = 0;
            fast_float::from_chars_result result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
@@ -132,10 +122,10 @@ std::vector<Alternative> ToDoubleAgainstNumber(std::vector<std::string> texts) {
   for (const VarData& value : corpus->values) valueTexts->push_back(static_cast<IVarDataAnsi*>(value.Guts())->Text());
   return {
       {"ToDouble",
-       [=](unsigned, uint64_t n) { EachText(size, n, [&](size_t i) { Keep(corpus->values[i].ToDouble()); }); }},
+       [=](unsigned, uint64_t n) { Cycle(size, n, [&](size_t i) { Keep(corpus->values[i].ToDouble()); }); }},
       {"TextToNumber",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            double value = 0;
            bool ok = TextToNumber((*valueTexts)[i], &value);
            Keep(ok);
@@ -151,7 +141,7 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
   return {
       {"wide",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            double value = 0;
            bool ok = WideTextToNumber(corpus->wide[i].c_str(), &value);
            Keep(ok);
@@ -160,7 +150,7 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
        }},
       {"narrow",
        [=](unsigned, uint64_t n) {
-         EachText(size, n, [&](size_t i) {
+         Cycle(size, n, [&](size_t i) {
            double value = 0;
            bool ok = TextToNumber(corpus->texts[i].c_str(), &value);
            Keep(ok);

@@ -83,24 +83,24 @@ std::vector<Alternative> GetAt(uint32_t size) {
   return {
       {"varok",
        [=](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) {
-           VarData element = all->sequence->GetAt(static_cast<uint32_t>(i % size));
+         Cycle(size, n, [&](size_t i) {
+           VarData element = all->sequence->GetAt(static_cast<uint32_t>(i));
            Keep(element);
-         }
+         });
        }},
       {"vector_index",
        [=](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) {
-           VarData element = all->vector[i % size];
+         Cycle(size, n, [&](size_t i) {
+           VarData element = all->vector[i];
            Keep(element);
-         }
+         });
        }},
       {"vector_behind_slots",
        [=](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) {
-           VarData element = all->slots->At(static_cast<uint32_t>(i % size));
+         Cycle(size, n, [&](size_t i) {
+           VarData element = all->slots->At(static_cast<uint32_t>(i));
            Keep(element);
-         }
+         });
        }},
   };
 }

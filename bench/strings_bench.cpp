@@ -53,17 +53,17 @@ std::vector<Alternative> Ordering() {
   return {
       {"varok",
        [texts, size](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) {
-           const auto& [a, b] = texts->shared[i % size];
+         Cycle(size, n, [&](size_t i) {
+           const auto& [a, b] = texts->shared[i];
            Keep(a < b);
-         }
+         });
        }},
       {"strcasecmp",
        [texts, size](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) {
-           const auto& [a, b] = texts->plain[i % size];
+         Cycle(size, n, [&](size_t i) {
+           const auto& [a, b] = texts->plain[i];
            Keep(strcasecmp(a.c_str(), b.c_str()) < 0);
-         }
+         });
        }},
   };
 }

@@ -24,6 +24,17 @@ inline void Keep(const T& value) {
   asm volatile("" : : "r,m"(value) : "memory");
 }
 
+// Calls `each(i)` `count` times, i going round 0 to size - 1 (without a division per call, which
+// would cost more than some of the operations measured).
+template <class Each>
+inline void Cycle(size_t size, uint64_t count, Each each) {
+  size_t i = 0;
+  for (uint64_t done = 0; done < count; ++done) {
+    each(i);
+    if (++i == size) i = 0;
+  }
+}
+
 // One way of doing the measured operation. `run(thread, count)` does it `count` times on behalf
 // of worker `thread` (always 0 single-threaded). Every alternative of one comparison does the same
 // work on the same inputs, so that their times per operation compare.
