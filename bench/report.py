@@ -7,7 +7,7 @@ median per-round time of the first alternative over that of <alternative>. This 
 the figures and checks them against the targets below; with --readme it replaces the block
 between the two result markers of that file, and with --chart it draws the ratios.
 
-Usage: report.py RESULTS.json [--readme bench/README.md] [--chart bench/chart.png]
+Usage: report.py RESULTS.json [--arch x86_64|i686] [--readme bench/README.md] [--chart bench/chart.png]
 """
 
 import argparse
@@ -36,7 +36,11 @@ TARGETS = [
     ("sequences/append_strings/*", "ratio:vector_push_back", 2.0, "appending strings within 2x of vector push_back"),
 ]
 
-BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
+# On i686 only the number texts have targets.
+I686_TARGETS = [
+    ("numbers/mix", "ratio:strtod", 1 / 4, "i686: TextToNumber at least 4x faster than strtod"),
+    ("numbers/mix", "ratio:fast_float", 1.0, "i686: TextToNumber faster than fast_float"),
+]
 
 
 def load(path):
@@ -71,10 +75,10 @@ def figures_table(runs):
     return lines
 
 
-def targets_table(runs):
+def targets_table(runs, targets):
     lines = ["| target | benchmark | measured | bound | met |", "|---|---|---|---|---|"]
     missed = 0
-    for pattern, counter, bound, text in TARGETS:
+    for pattern, counter, bound, text in targets:
         for name, c in runs.items():
             if not matches(pattern, name) or counter not in c:
                 continue
@@ -110,16 +114,17 @@ def chart(runs, path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("results")
+    parser.add_argument("--arch", choices=["x86_64", "i686"], default="x86_64")
     parser.add_argument("--readme")
     parser.add_argument("--chart")
     args = parser.parse_args()
 
     context, runs = load(args.results)
-    target_lines, missed = targets_table(runs)
+    target_lines, missed = targets_table(runs, TARGETS if args.arch == "x86_64" else I686_TARGETS)
     cpu = context.get("cpu", "unknown CPU")
     block = [
-        f"Run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
-        f"(Google Benchmark {context.get('library_build_type', '?')} library; varok built by the bench preset).",
+        f"{args.arch} run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
+        f"(driver: {context.get('library_build_type', '?')}).",
         "",
         "### Targets",
         "",
@@ -134,12 +139,13 @@ def main():
     if args.readme:
         with open(args.readme) as f:
             readme = f.read()
-        if BEGIN not in readme or END not in readme:
-            sys.exit(f"{args.readme} lacks the markers {BEGIN} and {END}")
-        head, rest = readme.split(BEGIN, 1)
-        _, tail = rest.split(END, 1)
+        begin, end = f"<!-- results:{args.arch}:begin -->", f"<!-- results:{args.arch}:end -->"
+        if begin not in readme or end not in readme:
+            sys.exit(f"{args.readme} lacks the markers {begin} and {end}")
+        head, rest = readme.split(begin, 1)
+        _, tail = rest.split(end, 1)
         with open(args.readme, "w") as f:
-            f.write(head + BEGIN + "\n" + text + END + tail)
+            f.write(head + begin + "\n" + text + end + tail)
     if args.chart:
         chart(runs, args.chart)
     print(f"{missed} target(s) missed", file=sys.stderr)
