@@ -24,3 +24,26 @@ function(varok_library_flags target)
     VISIBILITY_INLINES_HIDDEN ON
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
+
+# Checked builds (the -asan and -tsan presets): VAROK_SANITIZE names the sanitizers, for example
+# "address;undefined" or "thread". The library, the tests and the examples are all built with
+# them, and no report is recoverable: the first one ends the program, so the test fails.
+set(VAROK_SANITIZE "" CACHE STRING "Sanitizers for every target: address;undefined, or thread")
+if(VAROK_SANITIZE)
+  list(JOIN VAROK_SANITIZE "," sanitizers)
+  set(sanitize_flags -fsanitize=${sanitizers})
+  if("undefined" IN_LIST VAROK_SANITIZE)
+    # Not part of "undefined" in g++: a double converted to an integer type it does not fit.
+    list(APPEND sanitize_flags -fsanitize=float-cast-overflow)
+  endif()
+  add_compile_options(${sanitize_flags} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(${sanitize_flags})
+endif()
+
+# Fuzzing builds: the whole library carries libFuzzer's coverage instrumentation, so that the fuzz
+# targets (fuzz/, which link libFuzzer's driver) are guided through it.
+# AString is non-final with a non-virtual destructor by contract, and containers destroy it as
+# itself; clang warns about that design where g++ does not.
+if(VAROK_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link -Wno-delete-non-abstract-non-virtual-dtor)
+endif()

@@ -12,6 +12,18 @@ presets=("$@")
 extra=()
 [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
 
+# Checked runs. By default, after the three targets: the sanitizer presets (the whole suite under
+# ASan+UBSan on x86_64 and i686, and under TSan), the fuzz preset (each fuzz target for a bounded
+# time, as its ctest entries), and "valgrind" (the linux-x64 suite under valgrind), which is no
+# preset of its own but runs the linux-x64 build's programs.
+[ $# -gt 0 ] || presets+=(linux-x64-asan linux-x86-asan linux-x64-tsan fuzz valgrind)
+valgrind=false
+for i in "${!presets[@]}"; do
+  [ "${presets[$i]}" = valgrind ] && { valgrind=true; unset 'presets[i]'; }
+done
+presets=("${presets[@]}")
+if $valgrind && [[ " ${presets[*]} " != *" linux-x64 "* ]]; then presets=(linux-x64 "${presets[@]}"); fi
+
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" "${extra[@]}" >/dev/null
 done
@@ -20,12 +32,32 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset"
 done
 
-status=0
+# The test runs are independent: they run side by side, each into its own log, shown in order.
+# Programs under Wine or a sanitizer mostly wait or run single-threaded, so a small machine is
+# kept busy; ctest itself runs each preset's programs in parallel too.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
 for preset in "${presets[@]}"; do
-  echo "=== test $preset"
-  if [ "$preset" = windows-x86 ]; then
-    bash scripts/wine-prepare.sh
-  fi
-  ctest --preset "$preset" || status=1
+  (
+    [ "$preset" != windows-x86 ] || bash scripts/wine-prepare.sh
+    ctest --preset "$preset"
+  ) >"$logs/$preset" 2>&1 &
+  pids+=($!)
+done
+if $valgrind; then
+  python3 scripts/valgrind-tests.py build/linux-x64 >"$logs/valgrind" 2>&1 &
+  pids+=($!)
+fi
+
+status=0
+names=("${presets[@]}")
+$valgrind && names+=(valgrind)
+for i in "${!names[@]}"; do
+  code=0
+  wait "${pids[$i]}" || code=$?
+  echo "=== test ${names[$i]}"
+  cat "$logs/${names[$i]}"
+  [ $code -eq 0 ] || { echo "=== ${names[$i]} FAILED"; status=1; }
 done
 exit $status

@@ -22,6 +22,9 @@
 
 namespace varok {
 
+// Byte-packed from the base on: the base's table pointer starts every AString, and in an array of
+// 17-byte (or 25-byte) objects it is rarely aligned, so the base must not claim an alignment.
+#pragma pack(push, 1)
 // The abstract base: one virtual slot, no data, no virtual destructor.
 class AString_Base {
  public:
@@ -37,7 +40,6 @@ class AString_Base {
 
 // Not final, so that a call of CStr on another object always goes through that object's own table,
 // whichever module built it. Never deleted through a base pointer: destruction is not virtual.
-#pragma pack(push, 1)
 class AString : public AString_Base {
  public:
   static constexpr uint32_t kMaxLength = 0xFFFFFFFDu;  // the longest text
@@ -344,6 +346,7 @@ static_assert(sizeof(AString) == 17, "AString is 17 bytes on 32-bit targets");
 static_assert(sizeof(AString) == 9 + 2 * sizeof(void*), "AString is byte-packed");
 #endif
 static_assert(alignof(AString) == 1, "arrays of AString have no padding");
+static_assert(alignof(AString_Base) == 1, "the base of a packed AString is packed too");
 
 }  // namespace varok
 

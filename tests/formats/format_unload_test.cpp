@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/table_builder.h"
+#include "support/deliberate_leak.h"
 #include "support/dynamic_library.h"
 #include "support/fake_guts.h"
 #include "varok/named_value.h"
@@ -34,7 +35,10 @@ TEST(FormatUnload, EntriesLeftAtUnloadKeepTheirReferences) {
   {
     NamedValue format;
     format.value = VarData::Adopt(GutsFlag | 9, guts);
-    addFormat(&format, 1);
+    {
+      varok_test::DeliberateLeak kept;  // the entry stays allocated when the library is unloaded
+      addFormat(&format, 1);
+    }
     ASSERT_TRUE(checkFormat("", &format));
 
     clearFormats();  // a fresh library counts 0 -> -1 and keeps its formats

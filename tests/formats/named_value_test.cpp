@@ -42,7 +42,8 @@ TEST_F(NamedValueTest, ItemAnswersElementCopiesOfIndexableValuesOnly) {
     const VarData item = Item(c.value, c.index);
     EXPECT_EQ(item.Kind(), c.kind) << c.label;
     if (c.kind == KindDouble) {
-      EXPECT_EQ(item.payload.number, c.number) << c.label;
+      const double number = item.payload.number;  // a copy: EXPECT_EQ binds a reference, and the field is packed
+      EXPECT_EQ(number, c.number) << c.label;
     }
   }
 }
@@ -112,7 +113,8 @@ TEST_F(NamedValueTest, ReadingATableLeavesEveryCountAsItWas) {
   EXPECT_EQ(FormatName(table.value).CStr(), std::string("Point"));
   EXPECT_EQ(Texts(MemberNames(table.value)), (std::vector<std::string>{"x", "label"}));
   EXPECT_EQ(RecordCount(table.value), 1u);
-  EXPECT_EQ(MemberValue(table.value, 0, 0).payload.number, 1.0);
+  const double first = MemberValue(table.value, 0, 0).payload.number;
+  EXPECT_EQ(first, 1.0);
   ASSERT_TRUE(AnsiText(MemberValue(table.value, 0, 1), &text));
   EXPECT_STREQ(text, "one") << "the text stays valid while the table holds the guts";
 
@@ -140,7 +142,8 @@ TEST_F(NamedValueTest, MemberValueIsElementMPlusOneOfRecordRPlusOne) {
     const VarData member = MemberValue(table, c.record, c.member);
     EXPECT_EQ(member.Kind(), c.kind) << "record " << c.record << " member " << c.member;
     if (c.kind == KindDouble) {
-      EXPECT_EQ(member.payload.number, c.number) << "record " << c.record << " member " << c.member;
+      const double number = member.payload.number;
+      EXPECT_EQ(number, c.number) << "record " << c.record << " member " << c.member;
     }
   }
   EXPECT_EQ(MemberValue(Sequence({Sequence({}), Double(1)}), 0, 0).Kind(), KindMissing)
@@ -195,7 +198,8 @@ TEST_F(NamedValueTest, MemberIndexLooksNamesUpIgnoringCase) {
 TEST_F(NamedValueTest, ADefaultValueIsMissingWithAnEmptyNamesHandle) {
   const NamedValue empty;
   EXPECT_EQ(empty.value.type, 1u);
-  ASSERT_NE(empty.names, nullptr);
+  const SIMap names = empty.names;  // a copy: ASSERT_NE binds a reference, and the field is packed
+  ASSERT_NE(names, nullptr);
   EXPECT_EQ(SIMapSize(empty.names), 0u);
 }
 
@@ -204,7 +208,8 @@ TEST_F(NamedValueTest, CopiesShareTheTableButNotLaterNames) {
   NamedValue original = Table("T", {"a"}, {{Double(1)}});
   const NamedValue copy(original);
   EXPECT_EQ(copy.value.Guts(), original.value.Guts());
-  EXPECT_NE(copy.names, original.names) << "each copy has its own handle";
+  const SIMap copied = copy.names, originals = original.names;  // copies of the packed fields
+  EXPECT_NE(copied, originals) << "each copy has its own handle";
   EXPECT_EQ(RefCount(original.value.Guts()), 2u);
 
   SequenceOf(copy.value)->SetAt(2, Sequence({Missing(), Double(2)}));

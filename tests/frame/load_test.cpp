@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/dynamic_library.h"
+#include "varok/platform_layer.h"
 
 #if !VRK_PLATFORM_WINDOWS
 #include <unistd.h>
@@ -46,6 +47,12 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 #if !VRK_PLATFORM_WINDOWS
   StandardErrorCapture capture;
 #endif
+#if !VRK_PLATFORM_WINDOWS
+  // This program holds a second copy of the library (the test build it links). Each copy's
+  // handles are its own: the loaded copy closes its event in its own layer at unload.
+  const uint32_t failedClosesHere = varok::platform::FailedCloseCount();
+  const uint32_t openHere = varok::platform::OpenHandleCount();
+#endif
   void* library = varok_test::OpenLibrary(VAROK_LIBRARY_PATH);
   ASSERT_NE(library, nullptr);
   EXPECT_NE(varok_test::FindSymbol(library, "vrk_malloc"), nullptr);
@@ -66,6 +73,9 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 #endif
   EXPECT_TRUE(varok_test::CloseLibrary(library));
 #if !VRK_PLATFORM_WINDOWS
+  EXPECT_EQ(varok::platform::FailedCloseCount(), failedClosesHere)
+      << "the unloaded copy's closes reached this copy's handle table";
+  EXPECT_EQ(varok::platform::OpenHandleCount(), openHere) << "the unloaded copy closed a handle of this copy";
   EXPECT_EQ(capture.Finish(), "");
 #endif
 }

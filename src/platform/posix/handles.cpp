@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "platform/posix/posix_platform.h"
 
@@ -23,8 +24,9 @@ struct Waitable {
   bool manualReset = true;
 };
 
-// The table of open handles. Leaked on purpose: threads may still end (and touch their objects)
-// while static destructors run at process exit.
+// The table of open handles. Never destroyed: threads may still end (and touch their objects)
+// while static destructors run at process exit. It lives in static storage rather than on the
+// heap, so that unloading the library with every handle closed leaves nothing allocated.
 struct HandleTable {
   std::mutex mutex;
   std::map<uintptr_t, std::shared_ptr<Waitable>> open;
@@ -33,7 +35,8 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-  static HandleTable* table = new HandleTable;
+  alignas(HandleTable) static unsigned char storage[sizeof(HandleTable)];
+  static HandleTable* table = new (storage) HandleTable;
   return *table;
 }
 

@@ -36,9 +36,11 @@ class TaskAllocator final : public IMalloc {
   std::atomic<uint32_t> references_{0};
 };
 
+// A static object, not a heap one: a block left on the heap would leak each time the library is
+// unloaded. Its destructor is trivial, so it stays usable to the very end of the unload.
 TaskAllocator& TheTaskAllocator() {
-  static TaskAllocator* allocator = new TaskAllocator;  // outlives every static destructor
-  return *allocator;
+  static TaskAllocator allocator;
+  return allocator;
 }
 
 }  // namespace

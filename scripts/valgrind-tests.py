@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Runs every test program of a built preset under valgrind's memcheck.
+
+Usage: scripts/valgrind-tests.py BUILD_DIR [JOBS]
+
+The test list, working directories and environment come from ctest itself, so the programs run
+exactly as `ctest` runs them, only under `valgrind --error-exitcode=1 --leak-check=full`. Any
+memcheck error (an invalid read or write, a use of an uninitialised value, a definite or
+possible leak) fails the program and the run. The thread stress tests are left out: valgrind
+runs threads one at a time, so they would take long and find nothing that the ThreadSanitizer
+and AddressSanitizer runs of the same tests do not. So is the test whose subject is memory left
+allocated on purpose (format entries still registered when the library is unloaded): the
+sanitizer runs exempt that one block, valgrind has no such switch.
+"""
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import time
+
+VALGRIND = ["valgrind", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
+            "--show-leak-kinds=definite,possible", "--num-callers=30", "--quiet"]
+SKIPPED_TESTS = "-*Stress*:FormatUnload.*"
+
+
+def tests_of(build_dir):
+    listing = subprocess.run(["ctest", "--test-dir", build_dir, "--show-only=json-v1"],
+                             check=True, capture_output=True, text=True).stdout
+    for test in json.loads(listing)["tests"]:
+        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        environment = dict(os.environ)
+        for assignment in properties.get("ENVIRONMENT", []):
+            name, _, value = assignment.partition("=")
+            environment[name] = value
+        environment["GTEST_FILTER"] = SKIPPED_TESTS
+        yield test["name"], test["command"], properties.get("WORKING_DIRECTORY", build_dir), environment
+
+
+def run(test):
+    name, command, directory, environment = test
+    started = time.monotonic()
+    done = subprocess.run(VALGRIND + command, cwd=directory, env=environment,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return name, done.returncode, time.monotonic() - started, done.stdout
+
+
+def main():
+    build_dir = sys.argv[1]
+    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 1
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for name, code, seconds, output in pool.map(run, list(tests_of(build_dir))):
+            print(f"valgrind {name}: {'passed' if code == 0 else 'FAILED'} ({seconds:.1f} s)", flush=True)
+            if code != 0:
+                failed.append(name)
+                print(output, flush=True)
+    if failed:
+        print("valgrind found errors in: " + " ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
