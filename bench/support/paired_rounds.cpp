@@ -12,7 +12,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-inline void CpuRelax() { __builtin_ia32_pause(); }
+// Waits a little; after many waits in a row it gives the core away, so that on a machine with
+// fewer free cores than workers (a CI runner) the waiting threads do not starve the working ones.
+inline void CpuRelax(unsigned& waits) {
+  if (++waits < 4096) {
+    __builtin_ia32_pause();
+  } else {
+    std::this_thread::yield();
+  }
+}
 
 double Median(std::vector<double> values) {
   size_t middle = values.size() / 2;
@@ -44,7 +52,8 @@ class PairedRounds::Workers {
     done_.store(0, std::memory_order_relaxed);
     Clock::time_point start = Clock::now();
     generation_.fetch_add(1, std::memory_order_release);
-    while (done_.load(std::memory_order_acquire) != threads_.size()) CpuRelax();
+    unsigned waits = 0;
+    while (done_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
     return std::chrono::duration<double>(Clock::now() - start).count();
   }
 
@@ -53,7 +62,8 @@ class PairedRounds::Workers {
     uint64_t seen = 0;
     for (;;) {
       uint64_t now;
-      while ((now = generation_.load(std::memory_order_acquire)) == seen) CpuRelax();
+      unsigned waits = 0;
+      while ((now = generation_.load(std::memory_order_acquire)) == seen) CpuRelax(waits);
       seen = now;
       if (stop_.load(std::memory_order_relaxed)) return;
       alternatives_[alternative_].run(thread, count_);
