@@ -170,7 +170,7 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
   RegisterPaired("numbers/digits_17", [] { return AgainstOtherParsers(kDigits17); });
   RegisterPaired("numbers/not_numbers", [] { return AgainstOtherParsers(kWords); });
   RegisterPaired("numbers/to_double_mix", [] { return ToDoubleAgainstNumber(Mix()); });
-  RegisterPaired("numbers/to_double_nowords", [] { return ToDoubleAgainstNumber(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17})); });
+  RegisterPaired("numbers/to_double_numbers_only", [] { return ToDoubleAgainstNumber(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17})); });
   RegisterPaired("numbers/utf16_mix", [] { return WideAgainstNarrow(Mix()); });
   return true;
 }();

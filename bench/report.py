@@ -89,24 +89,31 @@ def targets_table(runs, targets):
     return lines, missed
 
 
-def chart(runs, path):
+def chart(runs, targets, path):
+    """One bar per ratio target: how many times less time varok's side takes than the other
+    side, with the target's bound marked; green where the target is met."""
     import matplotlib
 
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    rows = []  # (label, alternative time over the first's)
-    for name, c in runs.items():
-        for k, v in c.items():
-            if k.startswith("ratio:") and v > 0:
-                rows.append((f"{name}  vs {k[6:]}", 1 / v))
+    rows = []  # (label, speed-up, speed-up the target asks for)
+    for pattern, counter, bound, _ in targets:
+        if not counter.startswith("ratio:"):
+            continue
+        for name, c in runs.items():
+            if matches(pattern, name) and counter in c and c[counter] > 0:
+                rows.append((f"{name} vs {counter[6:]}", 1 / c[counter], 1 / bound))
     rows.reverse()
-    fig, ax = plt.subplots(figsize=(9, 0.28 * len(rows) + 1.2))
-    ax.barh([r[0] for r in rows], [r[1] for r in rows], color=["tab:green" if r[1] >= 1 else "tab:red" for r in rows])
-    ax.axvline(1, color="black", linewidth=0.8)
+    fig, ax = plt.subplots(figsize=(9, 0.32 * len(rows) + 1.4))
+    y = range(len(rows))
+    ax.barh(list(y), [r[1] for r in rows], color=["tab:green" if r[1] >= r[2] else "tab:red" for r in rows])
+    ax.scatter([r[2] for r in rows], list(y), marker="|", s=260, color="black", zorder=3, label="target")
+    ax.set_yticks(list(y), [r[0] for r in rows], fontsize=7)
+    ax.axvline(1, color="grey", linewidth=0.8)
     ax.set_xscale("log")
-    ax.set_xlabel("the alternative's time over the first's, which is varok's (right of 1: varok is faster)")
-    ax.tick_params(axis="y", labelsize=7)
+    ax.set_xlabel("the other side's time over varok's (above 1: varok is faster); | marks the target")
+    ax.legend(loc="lower right", fontsize=8)
     fig.tight_layout()
     fig.savefig(path, dpi=110)
 
@@ -120,11 +127,14 @@ def main():
     args = parser.parse_args()
 
     context, runs = load(args.results)
-    target_lines, missed = targets_table(runs, TARGETS if args.arch == "x86_64" else I686_TARGETS)
+    targets = TARGETS if args.arch == "x86_64" else I686_TARGETS
+    target_lines, missed = targets_table(runs, targets)
     cpu = context.get("cpu", "unknown CPU")
+    load_average = context.get("load_avg")
+    load_text = f", load average {load_average[0]:.1f} at the start" if load_average else ""
     block = [
         f"{args.arch} run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
-        f"(driver: {context.get('library_build_type', '?')}).",
+        f"(driver: {context.get('library_build_type', '?')}{load_text}).",
         "",
         "### Targets",
         "",
@@ -147,7 +157,7 @@ def main():
         with open(args.readme, "w") as f:
             f.write(head + begin + "\n" + text + end + tail)
     if args.chart:
-        chart(runs, args.chart)
+        chart(runs, targets, args.chart)
     print(f"{missed} target(s) missed", file=sys.stderr)
 
 

@@ -3,6 +3,7 @@
 # of each (all comparisons on x86_64, the number texts on i686), keeps their JSON in
 # bench/results*.json and writes the figures into bench/README.md and bench/chart.png.
 # Usage: scripts/bench.sh [varok_bench options...]   (e.g. --benchmark_filter=numbers)
+# The report runs on Debian's own python3, the one with python3-matplotlib.
 # Quiet the machine first: the paired rounds cancel slow drifts of clock speed, not other load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,5 +22,5 @@ build/bench/bin/varok_bench --benchmark_min_time="${MIN_TIME:-1}" \
   --benchmark_out=bench/results.json --benchmark_out_format=json "$@"
 build/bench-x86/bin/varok_bench --benchmark_min_time="${MIN_TIME:-1}" --benchmark_filter='^numbers/' \
   --benchmark_context=cpu="$cpu family $family model $model" --benchmark_out=bench/results-i686.json
-python3 bench/report.py bench/results.json --readme bench/README.md --chart bench/chart.png
-python3 bench/report.py bench/results-i686.json --arch i686 --readme bench/README.md
+/usr/bin/python3 bench/report.py bench/results.json --readme bench/README.md --chart bench/chart.png
+/usr/bin/python3 bench/report.py bench/results-i686.json --arch i686 --readme bench/README.md
