@@ -1,6 +1,7 @@
 // Reading a text as one of the boolean words.
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cwctype>
 
 #include "platform/platform.h"
@@ -40,6 +41,30 @@ WideChar FoldedFirstLetter(WideChar first) {
   return folded > 0 && folded < 128 && kFirstLetters[folded] ? static_cast<WideChar>(folded) : 0;
 }
 
+// Folding changes no character into NUL or out of it, so a text can equal only a word of its own
+// length. Answers whether the text (whose first unit is not NUL) has exactly `length` units,
+// reading no further than its NUL.
+template <typename Unit>
+bool HasLength(const Unit* text, size_t length) {
+  for (size_t i = 1; i < length; ++i)
+    if (text[i] == 0) return false;
+  return text[length] == 0;
+}
+
+template <typename Unit>
+size_t WordLength(const Unit* word) {
+  size_t length = 0;
+  while (word[length] != 0) ++length;
+  return length;
+}
+
+// Whether the text equals `word`, tried only for words that begin with its folded first letter
+// and have its length.
+template <typename Unit>
+bool IsWord(const Unit* text, Unit first, const Unit* word) {
+  return word[0] == first && HasLength(text, WordLength(word)) && CompareNoCase(text, word) == 0;
+}
+
 // The true words are tried before the false words, each list in its order; the whole text must
 // match a word (no trimming, no prefixes).
 template <typename Unit>
@@ -48,13 +73,13 @@ bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, uint
   const Unit first = FoldedFirstLetter(*text);
   if (first == 0) return false;
   for (const Unit* word : words.trueWords) {
-    if (word[0] == first && CompareNoCase(text, word) == 0) {
+    if (IsWord(text, first, word)) {
       *flag = 1;
       return true;
     }
   }
   for (const Unit* word : words.falseWords) {
-    if (word[0] == first && CompareNoCase(text, word) == 0) {
+    if (IsWord(text, first, word)) {
       *flag = 0;
       return true;
     }
