@@ -64,50 +64,53 @@ struct Corpus {
   }
 };
 
+// Reads `n` texts, going round the corpus, with `read(i, &value)`; keeps every answer and value.
+template <class Read>
+void ReadTexts(size_t size, uint64_t n, Read read) {
+  Cycle(size, n, [&](size_t i) {
+    double value = 0;
+    const bool ok = read(i, &value);
+    Keep(ok);
+    Keep(value);
+  });
+}
+
+// A from_chars-style parse that must take the whole text to count as a number.
+template <class Result>
+bool TookWholeText(const Result& result, const std::string& text) {
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
 std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
   auto corpus = std::make_shared<Corpus>(std::move(texts), false);
   size_t size = corpus->texts.size();
   return {
       {"varok",
-       [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           double value = 0;
-           bool ok = TextToNumber(corpus->texts[i].c_str(), &value);
-           Keep(ok);
-           Keep(value);
-         });
+       [corpus, size](unsigned, uint64_t n) {
+         const std::vector<std::string>& all = corpus->texts;
+         ReadTexts(size, n, [&](size_t i, double* value) { return TextToNumber(all[i].c_str(), value); });
        }},
       {"strtod",
-       [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           const std::string& text = corpus->texts[i];
+       [corpus, size](unsigned, uint64_t n) {
+         const std::vector<std::string>& all = corpus->texts;
+         ReadTexts(size, n, [&](size_t i, double* value) {
            char* end = nullptr;
-           double value = std::strtod(text.c_str(), &end);
-           bool ok = end == text.c_str() + text.size() && !text.empty();
-           Keep(ok);
-           Keep(value);
+           *value = std::strtod(all[i].c_str(), &end);
+           return end == all[i].c_str() + all[i].size() && !all[i].empty();
          });
        }},
       {"from_chars",
-       [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           const std::string& text = corpus->texts[i];
-           double value = 0;
-           std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
-           bool ok = result.ec == std::errc() && result.ptr == text.data() + text.size();
-           Keep(ok);
-           Keep(value);
+       [corpus, size](unsigned, uint64_t n) {
+         const std::vector<std::string>& all = corpus->texts;
+         ReadTexts(size, n, [&](size_t i, double* value) {
+           return TookWholeText(std::from_chars(all[i].data(), all[i].data() + all[i].size(), *value), all[i]);
          });
        }},
       {"fast_float",
-       [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           const std::string& text = corpus->texts[i];
-           double value = 0;
-           fast_float::from_chars_result result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
-           bool ok = result.ec == std::errc() && result.ptr == text.data() + text.size();
-           Keep(ok);
-           Keep(value);
+       [corpus, size](unsigned, uint64_t n) {
+         const std::vector<std::string>& all = corpus->texts;
+         ReadTexts(size, n, [&](size_t i, double* value) {
+           return TookWholeText(fast_float::from_chars(all[i].data(), all[i].data() + all[i].size(), *value), all[i]);
          });
        }},
   };
@@ -125,12 +128,7 @@ std::vector<Alternative> ToDoubleAgainstNumber(std::vector<std::string> texts) {
        [=](unsigned, uint64_t n) { Cycle(size, n, [&](size_t i) { Keep(corpus->values[i].ToDouble()); }); }},
       {"TextToNumber",
        [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           double value = 0;
-           bool ok = TextToNumber((*valueTexts)[i], &value);
-           Keep(ok);
-           Keep(value);
-         });
+         ReadTexts(size, n, [&](size_t i, double* value) { return TextToNumber((*valueTexts)[i], value); });
        }},
   };
 }
@@ -141,21 +139,11 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
   return {
       {"wide",
        [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           double value = 0;
-           bool ok = WideTextToNumber(corpus->wide[i].c_str(), &value);
-           Keep(ok);
-           Keep(value);
-         });
+         ReadTexts(size, n, [&](size_t i, double* value) { return WideTextToNumber(corpus->wide[i].c_str(), value); });
        }},
       {"narrow",
        [=](unsigned, uint64_t n) {
-         Cycle(size, n, [&](size_t i) {
-           double value = 0;
-           bool ok = TextToNumber(corpus->texts[i].c_str(), &value);
-           Keep(ok);
-           Keep(value);
-         });
+         ReadTexts(size, n, [&](size_t i, double* value) { return TextToNumber(corpus->texts[i].c_str(), value); });
        }},
   };
 }
