@@ -29,21 +29,29 @@ namespace {
 
 namespace ng = number_grammar;
 
-// Entry of a folded row for the NUL that ends the text; no transition entry has this value.
-constexpr uint16_t kEndOfText = 0xFFFF;
-// Entry for a byte of no class: the reject action.
-constexpr uint16_t kNoClassEntry = ng::Rej;
-
 using FoldedRow = std::array<uint16_t, 256>;
 
-// kFolded[state][byte] = kTransitions[kClasses[byte]][state], reject for a byte of no class,
-// kEndOfText for the NUL.
+// A folded entry: bit (8 + action) set for the cell's action, the next state in the low byte.
+// One bit per action lets the scan test for a kind of action on the entry itself, with no
+// further lookup; the entry 0 (no action bit) marks the NUL that ends the text.
+constexpr uint16_t kEndOfText = 0;
+constexpr uint16_t ActionBit(unsigned action) { return static_cast<uint16_t>(1u << (8 + action)); }
+constexpr uint16_t kSingleByteBits =
+    ActionBit(ng::kNoAction) | ActionBit(ng::kSignAction) | ActionBit(ng::kExponentSign);
+static_assert(ng::kActionCount <= 8, "one bit per action in the high byte");
+
+constexpr uint16_t FoldCell(uint16_t cell) {
+  return static_cast<uint16_t>(ActionBit(cell >> 8) | (cell & 0xFF));
+}
+
+// kFolded[state][byte]: the cell of kTransitions for the byte's class and the state, folded as
+// above; the reject cell for a byte of no class; kEndOfText for the NUL.
 constexpr std::array<FoldedRow, ng::kStateCount> Fold() {
   std::array<FoldedRow, ng::kStateCount> rows{};
   for (unsigned state = 0; state < ng::kStateCount; ++state) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       uint8_t cls = ng::kClasses[byte];
-      rows[state][byte] = cls == kNoClass ? kNoClassEntry : ng::kTransitions[cls][state];
+      rows[state][byte] = FoldCell(cls == kNoClass ? ng::Rej : ng::kTransitions[cls][state]);
     }
     rows[state][0] = kEndOfText;
   }
@@ -53,20 +61,6 @@ alignas(64) constexpr std::array<FoldedRow, ng::kStateCount> kFolded = Fold();
 
 static_assert(ng::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
 
-// How the scan handles each action code: one byte, or a run of digits of some kind.
-constexpr uint8_t kSingleByte = 1, kDecimalRun = 2, kFractionRun = 4, kExponentRun = 8, kHexRun = 16, kRejects = 32;
-constexpr uint8_t kActionKinds[ng::kActionCount] = {
-    /* none           */ kSingleByte,
-    /* sign           */ kSingleByte,
-    /* integer digit  */ kDecimalRun,
-    /* fraction digit */ kFractionRun,
-    /* exponent sign  */ kSingleByte,
-    /* exponent digit */ kExponentRun,
-    /* hex digit      */ kHexRun,
-    /* reject         */ kRejects,
-};
-
-constexpr unsigned ActionOf(uint16_t entry) { return entry >> 8; }
 constexpr unsigned NextOf(uint16_t entry) { return entry & 0xFF; }
 
 // Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
@@ -149,38 +143,38 @@ bool ReadNumber(const Unit* p, double* value) {
   unsigned state = 0;
 
   for (;;) {
-    uint16_t entry = EntryAt(kFolded[state], p);
-    if (entry == kEndOfText) break;
-    const unsigned action = ActionOf(entry);
+    const uint16_t entry = EntryAt(kFolded[state], p);
     const unsigned next = NextOf(entry);
     const FoldedRow& row = kFolded[next];
-    // Tested as bits of a kind, not compared with each action code: a chain of comparisons of
-    // one code becomes an indirect jump through a table, which mispredicts on nearly every run.
-    const uint8_t kind = kActionKinds[action];
-    if (kind & kSingleByte) {
-      const bool minus = NarrowUnit(*p) == '-';
-      negative |= minus & (action == ng::kSignAction);
-      exponentNegative |= minus & (action == ng::kExponentSign);
-      ++p;
-    } else if (kind & kDecimalRun) {
+    // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
+    // action code with each value instead becomes an indirect jump through a table, which
+    // mispredicts on nearly every run.
+    if (entry & ActionBit(ng::kIntegerDigit)) {
       ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
-    } else if (kind & kFractionRun) {
+    } else if (entry & kSingleByteBits) {
+      const bool minus = NarrowUnit(*p) == '-';
+      negative |= minus & ((entry & ActionBit(ng::kSignAction)) != 0);
+      exponentNegative |= minus & ((entry & ActionBit(ng::kExponentSign)) != 0);
+      ++p;
+    } else if (entry & ActionBit(ng::kFractionDigit)) {
       if (!inDouble) {
         inDouble = true;
         mantissa = static_cast<double>(static_cast<int64_t>(integer));
       }
-      // Every run below reads bytes while the row of the state it loops on gives `entry` again.
+      // Every run reads bytes while the row of the state it loops on gives `entry` again.
       do {
         fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
         mantissa = mantissa + static_cast<double>(DigitValue(NarrowUnit(*p))) * kFractionScales[fractionDigits];
         ++p;
       } while (EntryAt(row, p) == entry);
-    } else if (kind & kExponentRun) {
+    } else if (entry == kEndOfText) {
+      break;
+    } else if (entry & ActionBit(ng::kExponentDigit)) {
       do {
         exponent = std::min(exponent * 10 + DigitValue(NarrowUnit(*p)), kExponentLimit);
         ++p;
       } while (EntryAt(row, p) == entry);
-    } else if (kind & kHexRun) {
+    } else if (entry & ActionBit(ng::kHexDigit)) {
       ReadIntegerRun<16>(p, row, entry, integer, mantissa, inDouble);
     } else {
       return false;  // reject
