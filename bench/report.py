@@ -118,6 +118,13 @@ def chart(runs, targets, path):
     fig.savefig(path, dpi=110)
 
 
+def driver(context):
+    build = context.get("library_build_type", "?")
+    if build in ("debug", "release"):
+        return f"Google Benchmark, Debian's library built as {build}"
+    return build
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("results")
@@ -134,7 +141,7 @@ def main():
     load_text = f", load average {load_average[0]:.1f} at the start" if load_average else ""
     block = [
         f"{args.arch} run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
-        f"(driver: {context.get('library_build_type', '?')}{load_text}).",
+        f"({driver(context)}{load_text}).",
         "",
         "### Targets",
         "",
