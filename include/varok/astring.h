@@ -117,13 +117,18 @@ class AString : public AString_Base {
     bool ends = false;
   };
   static Prefix PrefixOf(const char* chars, uint32_t length) noexcept {
-    Prefix prefix;
+    // Built in locals: the fields of the packed struct may lie at any address.
+    uint64_t words[2] = {0, 0};
+    bool ends = false;
     for (uint32_t i = 0; i < 16; ++i) {
-      prefix.ends = prefix.ends || i >= length || chars[i] == '\0';
-      const uint64_t folded = prefix.ends ? 0u : static_cast<uint64_t>(Fold(static_cast<unsigned char>(chars[i])));
-      uint64_t& word = i < 8 ? prefix.high : prefix.low;
-      word = word << 8 | folded;
+      ends = ends || i >= length || chars[i] == '\0';
+      const uint64_t folded = ends ? 0u : static_cast<uint64_t>(Fold(static_cast<unsigned char>(chars[i])));
+      words[i / 8] = words[i / 8] << 8 | folded;
     }
+    Prefix prefix;
+    prefix.high = words[0];
+    prefix.low = words[1];
+    prefix.ends = ends;
     return prefix;
   }
 
