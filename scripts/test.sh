@@ -51,6 +51,14 @@ if $valgrind; then
 fi
 
 status=0
+
+# The installed package: its files, and the consumer project built against it both ways.
+for preset in "${presets[@]}"; do
+  case $preset in linux-x64|linux-x86|windows-x86) ;; *) continue ;; esac
+  echo "=== package $preset"
+  bash scripts/check-package.sh "$preset" || status=1
+done
+
 names=("${presets[@]}")
 $valgrind && names+=(valgrind)
 for i in "${!names[@]}"; do
@@ -60,4 +68,23 @@ for i in "${!names[@]}"; do
   cat "$logs/${names[$i]}"
   [ $code -eq 0 ] || { echo "=== ${names[$i]} FAILED"; status=1; }
 done
+
+
+# Closing summary: each run's ctest verdict, then one line with the totals of every run.
+echo "=== summary"
+passed=0 failed=0
+for name in "${names[@]}"; do
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/$name" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
+  else  # the valgrind run: one line per program
+    total=$(grep -cE '^valgrind .*: (passed|FAILED)' "$logs/$name" || true)
+    bad=$(grep -cE '^valgrind .*: FAILED' "$logs/$name" || true)
+    line="$((total - bad)) of $total programs passed"
+  fi
+  passed=$((passed + total - bad)) failed=$((failed + bad))
+  echo "$name: $line"
+done
+echo "all: $passed passed, $failed failed"
 exit $status

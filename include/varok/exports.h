@@ -28,15 +28,16 @@ VRK_API void vrk_free(void* block);
 // --- guts constructors: each answers a new object with count 1 owned by the caller, or null
 // --- when memory runs out.
 
-// A copy of the NUL-terminated narrow `text` (must not be null).
+// A copy of the NUL-terminated narrow `text` (null, a caller's error, reads as the empty text).
 VRK_API IVarDataAnsi* NewAnsiGuts(const char* text);
-// A copy of the NUL-terminated UTF-16 `text` (must not be null).
+// A copy of the NUL-terminated UTF-16 `text` (null, a caller's error, reads as the empty text).
 VRK_API IVarDataUnicode* NewUnicodeGuts(const WideChar* text);
 // An empty sequence.
 VRK_API IVarDataSequence* NewVectorGuts();
 // A copy of `length` bytes at `bytes` (a zero-length block is fine).
 VRK_API IVarDataRaw* NewRawGuts(const void* bytes, uint32_t length);
-// A cell holding a copy of *value (its guts gain a reference) and the low 16 bits of each label.
+// A cell holding a copy of *value (its guts gain a reference; `value` must not be null) and the
+// low 16 bits of each label.
 VRK_API IVarDataCell* NewCellGuts(int32_t labelA, int32_t labelB, const VarData* value);
 
 // --- name maps: case-insensitive AString keys to int32 values, copy-on-write. Handles that
@@ -48,7 +49,8 @@ VRK_API SIMap SIMapCreate();
 // then keeps its value and spelling. Detaches a private body first when the body is shared.
 // Raises std::bad_alloc when memory runs out; the handle keeps a consistent body.
 VRK_API void SIMapInsert(SIMap map, const AString* key, int32_t value);
-// The value stored under *key (ignoring case), or -1.
+// The value stored under *key (ignoring case), or -1 (also for a stored -1). A handle without a
+// body gets an empty one.
 VRK_API int32_t SIMapFind(SIMap map, const AString* key);
 // The number of entries.
 VRK_API uint32_t SIMapSize(SIMap map);
@@ -64,7 +66,9 @@ VRK_API void ThreadStartup();
 // On the call that ends the outermost pair: closes the registry, waits until every accepted
 // registration is unregistered and every registered thread has ended, and closes their handles.
 VRK_API void ThreadCleanup();
-// Hands a thread handle to the registry, which closes it later. Ignored while closed.
+// Hands a thread handle to the registry, which closes it later (the caller no longer closes
+// it). Ignored while closed. Each accepted registration must be matched by exactly one
+// UnregisterThreadHandle, or the final ThreadCleanup waits for ever.
 VRK_API void RegisterThreadHandle(HANDLE thread);
 // Matches one registration. From another thread: waits for the thread to end and closes its
 // handle. From the thread itself (threadId is the caller's): marks it finished; a later sweep or
@@ -79,7 +83,10 @@ VRK_API void VDTStartFormats();
 // a copy of the value (sharing its guts) and of its names map. Only the low byte of
 // `acceptEmpty` is read.
 VRK_API void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty);
-// True when *value has the layout of the format registered as `name`.
+// True when *value has the layout of the format registered as `name`: the same format name
+// (ignoring case), every member of the format in both names maps, and in each of the format's
+// records a member value of the same kind (a missing one in the format accepts any). False for
+// an unregistered name. Neither argument may be null; nothing is changed.
 VRK_API bool VDTCheckFormat(const char* name, const NamedValue* value);
 // Counts one user less; the registry is emptied when the count becomes exactly 0.
 VRK_API void VDTClearFormats();

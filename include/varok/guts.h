@@ -129,20 +129,29 @@ class IVarDataCell : public IVarDataGuts {
 // answers a new object with count 1 (owned by the caller), or null when memory runs out.
 class IAnsiGuts : public IUnknown {
  public:
+  // The same text and recorded length as the object's IVarDataAnsi view (borrowed text).
   virtual const char* VRK_STDCALL Text() = 0;
   virtual uint32_t VRK_STDCALL Length() = 0;
-  // Case-insensitive comparison (letters folded to lower case); null reads as the empty text.
+  // Case-insensitive comparison (letters folded to lower case), negative, zero or positive;
+  // a null text or guts reads as the empty text.
   virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0;
   virtual int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) = 0;
-  // Byte-wise unsigned comparison answering -1, 0 or 1; a proper prefix orders first.
+  // Byte-wise unsigned comparison answering -1, 0 or 1; a proper prefix orders first; a null
+  // text or guts reads as the empty text.
   virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0;
   virtual int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) = 0;
+  // A copy with letters lowered or raised by the run-time (current locale); same length.
   virtual IAnsiGuts* VRK_STDCALL ToLower() = 0;
   virtual IAnsiGuts* VRK_STDCALL ToUpper() = 0;
+  // This text followed by the argument's (a null argument reads as the empty text); the guts
+  // form adds the two recorded lengths.
   virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0;
   virtual IAnsiGuts* VRK_STDCALL Concat(IAnsiGuts* other) = 0;
+  // The first or last n bytes; n beyond the length gives the whole text.
   virtual IAnsiGuts* VRK_STDCALL Left(uint32_t n) = 0;
   virtual IAnsiGuts* VRK_STDCALL Right(uint32_t n) = 0;
+  // Up to `count` bytes from byte `start`, cut at the end of the text (a start beyond it gives
+  // the empty text); the length recorded is the length copied.
   virtual IAnsiGuts* VRK_STDCALL Mid(uint32_t start, uint32_t count) = 0;
   // Each run of letters gets an upper-case first letter and lower-case others.
   virtual IAnsiGuts* VRK_STDCALL Capitalize() = 0;

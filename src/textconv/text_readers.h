@@ -2,8 +2,10 @@
 // date with an optional time of day. Internal to the library (not exported).
 //
 // Every reader answers whether it accepts the whole text and writes its result only when it
-// does. None allocates; each reads its text in one pass. The wide forms read a UTF-16 text
-// exactly as the narrow form reads the same ASCII text; any code unit outside ASCII rejects.
+// does. None allocates; each reads its text in one pass. The wide number and time readers read a
+// UTF-16 text exactly as the narrow form reads the same ASCII text, and any code unit outside
+// ASCII rejects. The wide boolean words are compared with the wide text itself (_wcsicmp), so
+// letter case there follows the current locale.
 #ifndef VAROK_SRC_TEXTCONV_TEXT_READERS_H
 #define VAROK_SRC_TEXTCONV_TEXT_READERS_H
 

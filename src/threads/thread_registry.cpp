@@ -6,9 +6,13 @@ namespace varok {
 
 using platform::CriticalSectionGuard;
 
-ThreadRegistry::ThreadRegistry() : ThreadRegistry(platform::CreateEventA(nullptr, 1, 1, nullptr)) {}
+ThreadRegistry::ThreadRegistry() = default;
 
 ThreadRegistry::ThreadRegistry(HANDLE idleEvent) : idleEvent_(idleEvent) {}
+
+HANDLE ThreadRegistry::CreateIdleEvent() {
+  return platform::CreateEventA(nullptr, /*manualReset=*/1, /*initialState=*/1, nullptr);
+}
 
 ThreadRegistry::~ThreadRegistry() {
   if (idleEvent_) platform::CloseHandle(idleEvent_);

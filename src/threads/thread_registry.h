@@ -55,6 +55,9 @@ class ThreadRegistry {
   Snapshot State();
 
  private:
+  // A manual-reset event, signalled, without name or security attributes; null on failure.
+  static HANDLE CreateIdleEvent();
+
   // Under registryLock_: closes and removes the marked entries whose threads have ended, when
   // there are more of them than outstanding registrations. Only polls.
   void SweepFinished();
@@ -62,7 +65,9 @@ class ThreadRegistry {
   platform::CriticalSection startupLock_;
   platform::CriticalSection registryLock_;
   ThreadTable table_;
-  HANDLE idleEvent_;  // owned; null when it could not be created
+  // Owned; null when it could not be created. Made after the locks and the table, as the
+  // members are declared: the process-wide objects come up in that order.
+  HANDLE idleEvent_ = CreateIdleEvent();
 
   bool closing_ = true;            // registryLock_; true until the first Startup
   int32_t startupCount_ = 0;       // startupLock_; may go below 0 on unmatched cleanups

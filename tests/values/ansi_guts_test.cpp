@@ -5,6 +5,7 @@
 
 #include "frame/testing_hooks.h"
 #include "support/allocation_failures.h"
+#include "support/call_slot.h"
 #include "support/held_guts.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
@@ -14,6 +15,7 @@
 namespace varok {
 namespace {
 
+using varok_test::CallSlot;
 using varok_test::ExpectNullOnEachFailedAllocation;
 using varok_test::Held;
 using varok_test::RefCount;
@@ -283,6 +285,38 @@ TEST_F(AnsiGutsTest, NewReadsANullTextAsTheEmptyText) {
   ASSERT_NE(guts, nullptr);
   EXPECT_STREQ(guts->Text(), "");
   EXPECT_EQ(guts->Length(), 0u);
+}
+
+// A new string answered by an IAnsiGuts slot, read and released.
+std::string TakeText(IAnsiGuts* made) {
+  Held<IAnsiGuts> held(made);
+  return made ? std::string(made->Text()) : std::string("(null)");
+}
+
+// The slots of IAnsiGuts, by number: separately built modules call them by position only.
+TEST_F(AnsiGutsTest, IAnsiGutsSlotsKeepTheirOrder) {
+  Held<IVarDataAnsi> value = Ansi("aBc"), other = Ansi("abd");
+  Held<IAnsiGuts> ops = Ops(value.get()), otherOps = Ops(other.get());
+  void* self = ops.get();
+  EXPECT_STREQ(CallSlot<const char*>(self, 3), "aBc");
+  EXPECT_EQ(CallSlot<uint32_t>(self, 4), 3u);
+  EXPECT_EQ(CallSlot<int32_t>(self, 5, "ABC"), 0);
+  EXPECT_LT(CallSlot<int32_t>(self, 6, otherOps.get()), 0);
+  EXPECT_EQ(CallSlot<int32_t>(self, 7, "abc"), -1);
+  EXPECT_EQ(CallSlot<int32_t>(self, 8, ops.get()), 0);
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 9)), "abc");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 10)), "ABC");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 11, "x")), "aBcx");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 12, otherOps.get())), "aBcabd");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 13, 1u)), "a");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 14, 1u)), "c");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 15, 1u, 1u)), "B");
+  EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 16)), "Abc");
+  // IVarDataAnsi: ToBool, ToDouble, Compare, then Text and Length behind the common six.
+  void* first = value.get();
+  EXPECT_EQ(CallSlot<int32_t>(first, 5, static_cast<IVarDataGuts*>(other.get())), ops->CompareNoCase("abd"));
+  EXPECT_STREQ(CallSlot<const char*>(first, 6), "aBc");
+  EXPECT_EQ(CallSlot<uint32_t>(first, 7), 3u);
 }
 
 }  // namespace

@@ -82,11 +82,16 @@ void* RunThread(void* raw) {
 
 }  // namespace
 
+// Like their Win32 counterparts, the creating functions answer null when memory runs out.
 HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {
-  auto event = std::make_shared<Waitable>();
-  event->manualReset = manualReset != 0;
-  event->signalled = initialState != 0;
-  return Open(std::move(event));
+  try {
+    auto event = std::make_shared<Waitable>();
+    event->manualReset = manualReset != 0;
+    event->signalled = initialState != 0;
+    return Open(std::move(event));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 BOOL SetEvent(HANDLE event) {
@@ -132,22 +137,28 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
-  auto done = std::make_shared<Waitable>();
-  DWORD id = nextThreadId.fetch_add(1, std::memory_order_relaxed);
-  auto* start = new ThreadStart{fn, arg, id, done};
-  HANDLE handle = Open(done);
+  std::unique_ptr<ThreadStart> start;
+  HANDLE handle;
+  try {
+    auto done = std::make_shared<Waitable>();
+    start.reset(new ThreadStart{fn, arg, nextThreadId.fetch_add(1, std::memory_order_relaxed), done});
+    handle = Open(std::move(done));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  DWORD id = start->id;
 
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attributes, &RunThread, start);
+  int failed = pthread_create(&thread, &attributes, &RunThread, start.get());
   pthread_attr_destroy(&attributes);
   if (failed) {
-    delete start;
     CloseHandle(handle);
     return nullptr;
   }
+  start.release();  // the new thread owns it now
   if (threadId) *threadId = id;
   return handle;
 }

@@ -1,0 +1,204 @@
+#include "demo.h"
+
+#include <string>
+#include <vector>
+
+#include "conformance.h"
+#include "guts_ledger.h"
+#include "utf8.h"
+#include "varok/named_value.h"
+
+namespace varok_tool {
+namespace {
+
+using varok::VarData;
+
+// A value to be made when its place in a record is ready.
+struct Cell {
+  enum Kind { kNumber, kText, kWide, kMissing } kind;
+  double number;
+  const char* text;
+};
+Cell Number(double n) { return {Cell::kNumber, n, nullptr}; }
+Cell Text(const char* t) { return {Cell::kText, 0.0, t}; }
+Cell Wide(const char* t) { return {Cell::kWide, 0.0, t}; }
+Cell Missing() { return {Cell::kMissing, 0.0, nullptr}; }
+
+std::string Describe(const Cell& cell) {
+  switch (cell.kind) {
+    case Cell::kNumber: {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", cell.number);
+      return text;
+    }
+    case Cell::kText: return std::string("\"") + cell.text + "\"";
+    case Cell::kWide: return std::string("wide \"") + cell.text + "\"";
+    case Cell::kMissing: break;
+  }
+  return "missing";
+}
+
+// A table as the demo writes it down: format name, member names in header order, and records
+// with one cell per member in that order. `indexes` gives each member's index in the names
+// map; the records store member m at element m + 1 by that index.
+struct TableLayout {
+  const char* name;
+  std::vector<const char*> members;
+  std::vector<int32_t> indexes;
+  std::vector<std::vector<Cell>> records;
+};
+
+// Makes values through the library, entering every guts object in the ledger, containers
+// before what they hold. Remembers whether any allocation failed.
+class Maker {
+ public:
+  explicit Maker(GutsLedger& ledger) : ledger_(ledger) {}
+
+  VarData Sequence() { return VarData::Adopt(varok::KindSequence, ledger_.Enter(varok::NewVectorGuts())); }
+
+  VarData Make(const Cell& cell) {
+    switch (cell.kind) {
+      case Cell::kNumber: return VarData::Double(cell.number);
+      case Cell::kText: return VarData::Adopt(varok::KindAnsi, ledger_.Enter(varok::NewAnsiGuts(cell.text)));
+      case Cell::kWide: {
+        WideText wide = Utf8ToUtf16(cell.text);
+        return VarData::Adopt(varok::KindUnicode, ledger_.Enter(varok::NewUnicodeGuts(wide.c_str())));
+      }
+      case Cell::kMissing: break;
+    }
+    return VarData::Missing();
+  }
+
+  // Stores `element` at `index` of `sequence`, a value that Sequence() made.
+  static void Put(const VarData& sequence, uint32_t index, const VarData& element) {
+    if (varok::IVarDataGuts* guts = sequence.Guts())
+      static_cast<varok::IVarDataSequence*>(guts)->SetAt(index, element);
+  }
+
+  // The table of `layout` with its names map.
+  varok::NamedValue Table(const TableLayout& layout) {
+    varok::NamedValue table;
+    table.value = Sequence();
+    VarData header = Sequence();
+    Put(table.value, 0, header);
+    Put(header, 0, Make(Text(layout.name)));
+    for (size_t i = 0; i < layout.members.size(); ++i) {
+      Put(header, static_cast<uint32_t>(layout.indexes[i] + 1), Make(Text(layout.members[i])));
+      const varok::AString member(layout.members[i]);
+      varok::SIMapInsert(table.names, &member, layout.indexes[i]);
+    }
+    for (size_t r = 0; r < layout.records.size(); ++r) {
+      VarData record = Sequence();
+      Put(table.value, static_cast<uint32_t>(r + 1), record);
+      for (size_t i = 0; i < layout.records[r].size(); ++i)
+        Put(record, static_cast<uint32_t>(layout.indexes[i] + 1), Make(layout.records[r][i]));
+    }
+    return table;
+  }
+
+ private:
+  GutsLedger& ledger_;
+};
+
+void PrintTable(std::FILE* out, const TableLayout& layout) {
+  std::fprintf(out, "     named \"%s\", names map", layout.name);
+  for (size_t i = 0; i < layout.members.size(); ++i)
+    std::fprintf(out, "%s %s -> %d", i ? "," : "", layout.members[i], layout.indexes[i]);
+  std::fputs("\n", out);
+  for (size_t r = 0; r < layout.records.size(); ++r) {
+    std::fprintf(out, "     record %zu:", r);
+    for (size_t i = 0; i < layout.records[r].size(); ++i)
+      std::fprintf(out, "%s %s = %s", i ? "," : "", layout.members[i], Describe(layout.records[r][i]).c_str());
+    std::fputs("\n", out);
+  }
+}
+
+const char kFormatName[] = "Point";
+
+const TableLayout kFormat = {kFormatName,
+                           {"x", "y", "label"},
+                           {0, 1, 2},
+                           {{Number(1.5), Number(2), Text("origin")}, {Number(3), Missing(), Text("far")}}};
+
+struct Trial {
+  const char* what;
+  TableLayout layout;
+  bool conforms;
+};
+
+const Trial kTrials[] = {
+    {"a value in another letter case and member order, with a text where the format has y missing",
+     {"point",
+      {"label", "x", "y"},
+      {0, 1, 2},
+      {{Text("start"), Number(0), Number(-1)}, {Text("end"), Number(10), Text("n/a")}, {Text("extra"), Missing(), Missing()}}},
+     true},
+    {"a value without the member \"label\"",
+     {"Point", {"x", "y"}, {0, 1}, {{Number(1), Number(2)}, {Number(3), Number(4)}}},
+     false},
+    {"a value whose second record holds x as a wide text",
+     {"Point",
+      {"x", "y", "label"},
+      {0, 1, 2},
+      {{Number(1), Number(2), Text("a")}, {Wide("3"), Number(4), Text("b")}}},
+     false},
+};
+
+}  // namespace
+
+int RunDemo(std::FILE* out) {
+  bool ok = true;
+  GutsLedger ledger;
+  {
+    Maker maker(ledger);
+    std::fprintf(out, "varok demo: a table format, registered and checked\n\n");
+
+    std::fprintf(out, "1. Build the format \"%s\": a table value (a sequence of a header and records,\n"
+                      "   each a sequence) and the map of its member names.\n", kFormatName);
+    varok::NamedValue format = maker.Table(kFormat);
+    PrintTable(out, kFormat);
+
+    std::fprintf(out, "2. Register it: VDTStartFormats(), then VDTAddFormat(format, acceptEmpty = false).\n");
+    varok::VDTStartFormats();
+    varok::VDTAddFormat(&format, 0);
+
+    std::fprintf(out, "3. Check values with VDTCheckFormat(\"%s\", value):\n", kFormatName);
+    std::vector<varok::NamedValue> values;
+    for (const Trial& trial : kTrials) {
+      std::fprintf(out, "   - %s:\n", trial.what);
+      values.push_back(maker.Table(trial.layout));
+      PrintTable(out, trial.layout);
+      const bool answer = varok::VDTCheckFormat(kFormatName, &values.back());
+      const std::string why = NonConformance(kFormatName, format, false, values.back());
+      std::fprintf(out, "     VDTCheckFormat answers %s.", answer ? "true" : "false");
+      if (why.empty())
+        std::fputs(" It conforms: every member is there, with the kinds of the format's records.", out);
+      else
+        std::fprintf(out, " Why: %s.", why.c_str());
+      std::fputs("\n", out);
+      if (answer != trial.conforms || answer != why.empty()) {
+        std::fprintf(out, "     UNEXPECTED: the library's answer and the tool's reading disagree.\n");
+        ok = false;
+      }
+    }
+
+    std::fprintf(out, "4. Release everything: VDTClearFormats() empties the registry");
+    varok::VDTClearFormats();
+    const bool afterClear = varok::VDTCheckFormat(kFormatName, &values.front());
+    std::fprintf(out, " (VDTCheckFormat now answers %s),\n   then the values and their names maps go.\n",
+                 afterClear ? "true" : "false");
+    if (afterClear) ok = false;
+  }
+  const size_t made = ledger.Entered();
+  const size_t outlived = ledger.ReleaseWitnesses();
+  std::fprintf(out, "   %zu guts objects were made; %zu outlived the demo's last reference.\n", made, outlived);
+  if (ledger.Failed() > 0) {
+    std::fprintf(out, "   %zu objects could not be allocated.\n", ledger.Failed());
+    ok = false;
+  }
+  if (outlived > 0) ok = false;
+  std::fprintf(out, "%s\n", ok ? "Done: every answer as expected, every value released." : "FAILED.");
+  return ok ? 0 : 1;
+}
+
+}  // namespace varok_tool

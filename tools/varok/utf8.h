@@ -1,0 +1,30 @@
+// UTF-8 texts as the tool receives them (command line, standard input) and their UTF-16 form
+// for wide string values.
+#ifndef VAROK_TOOLS_VAROK_UTF8_H
+#define VAROK_TOOLS_VAROK_UTF8_H
+
+#include <string>
+
+#include "varok/config.h"
+
+namespace varok_tool {
+
+using WideText = std::basic_string<varok::WideChar>;
+
+// True when `bytes` is well-formed UTF-8: no stray continuation byte, no truncated sequence, no
+// overlong form, no surrogate code point and nothing above U+10FFFF.
+bool IsValidUtf8(const std::string& bytes);
+
+// The UTF-16 form of well-formed UTF-8 `text` (code points above U+FFFF become surrogate pairs).
+// Only call it on text that IsValidUtf8 accepts.
+WideText Utf8ToUtf16(const std::string& text);
+
+// The UTF-8 form of UTF-16 `text`; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const WideText& text);
+
+// The number of code points in well-formed UTF-8 `text`: its width in a table column.
+size_t CodePointCount(const std::string& text);
+
+}  // namespace varok_tool
+
+#endif  // VAROK_TOOLS_VAROK_UTF8_H
