@@ -109,6 +109,46 @@ class AString : public AString_Base {
     return count < otherCount ? -1 : (count == otherCount ? 0 : 1);
   }
 
+  // The comparison's view of a text's first 16 characters, kept beside a text that is compared
+  // often (a map's key): folded, the first in the highest byte, 0 from the first NUL or the end
+  // on; `ends` when the text ends or stops at a NUL within them.
+  struct Prefix {
+    uint64_t high = 0, low = 0;
+    bool ends = false;
+  };
+  static Prefix PrefixOf(const char* chars, uint32_t length) noexcept {
+    // Built in locals: the fields of the packed struct may lie at any address.
+    uint64_t words[2] = {0, 0};
+    bool ends = false;
+    for (uint32_t i = 0; i < 16; ++i) {
+      ends = ends || i >= length || chars[i] == '\0';
+      const uint64_t folded = ends ? 0u : static_cast<uint64_t>(Fold(static_cast<unsigned char>(chars[i])));
+      words[i / 8] = words[i / 8] << 8 | folded;
+    }
+    Prefix prefix;
+    prefix.high = words[0];
+    prefix.low = words[1];
+    prefix.ends = ends;
+    return prefix;
+  }
+
+  // Compare(0, length, other, otherLength) of this text, whose prefix is `mine`, and the
+  // `otherLength` characters at `other`, whose prefix is `theirs`; only the sign is the same.
+  // Up to the first difference both prefixes read the same folded bytes, and a text that ends
+  // or stops there reads 0, below any character: so differing prefixes order as they do, read
+  // as unsigned numbers. Equal prefixes of which one ends leave the order to the lengths, and
+  // two longer texts to the characters from the 17th on.
+  int32_t ComparePrefixed(const Prefix& mine, const char* other, uint32_t otherLength,
+                          const Prefix& theirs) const noexcept {
+    if (mine.high != theirs.high) return mine.high < theirs.high ? -1 : 1;
+    if (mine.low != theirs.low) return mine.low < theirs.low ? -1 : 1;
+    if (!mine.ends && !theirs.ends) {
+      const uint32_t common = (length_ < otherLength ? length_ : otherLength) - 16;
+      if (const int32_t difference = CompareNoCase(chars_ + 16, other + 16, common)) return difference;
+    }
+    return length_ < otherLength ? -1 : (length_ == otherLength ? 0 : 1);
+  }
+
   // The characters, or a static empty text while there is no buffer; never null.
   const char* CStr() const override { return chars_ ? chars_ : ""; }
 
@@ -133,8 +173,15 @@ class AString : public AString_Base {
   }
 
   // Letters compare without regard to case (ASCII); stops at the first difference or a NUL.
+  // Eight bytes at a time while both runs agree after folding and hold no NUL; the eight bytes
+  // that decide are then compared one by one, as all of them once were.
   static int32_t CompareNoCase(const char* a, const char* b, uint32_t count) noexcept {
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+    for (; count - i >= 8; i += 8) {
+      const uint64_t x = FoldWord(LoadWord(a + i));
+      if (x != FoldWord(LoadWord(b + i)) || HasZeroByte(x)) break;
+    }
+    for (; i < count; ++i) {
       const int32_t x = Fold(static_cast<unsigned char>(a[i]));
       const int32_t y = Fold(static_cast<unsigned char>(b[i]));
       if (x != y) return x - y;
@@ -143,6 +190,27 @@ class AString : public AString_Base {
     return 0;
   }
   static int32_t Fold(int32_t c) noexcept { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+  // Eight bytes in one word. Only equality and the presence of a 0 byte are asked of such words,
+  // neither of which depends on the order of the bytes within them.
+  static uint64_t LoadWord(const char* p) noexcept {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+  // Fold applied to each byte of a word: 0x20 added to the bytes "A" to "Z", none other changed.
+  static uint64_t FoldWord(uint64_t word) noexcept {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const uint64_t low7 = word & ~kHigh;                     // no carry crosses a byte below
+    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');   // high bit: byte >= "A"
+    const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1); // high bit: byte > "Z"
+    const uint64_t upper = atLeastA & ~aboveZ & ~word & kHigh;
+    return word | upper >> 2;
+  }
+  // Whether a byte of the word is 0.
+  static bool HasZeroByte(uint64_t word) noexcept {
+    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
+  }
 
   // A fresh buffer for `count` characters with count 0; its capacity is `count` rounded up to one
   // less than a multiple of 32, or exactly `count` when the heap cannot give the rounded size.

@@ -14,8 +14,9 @@ void ReleaseBody(SIMapBody* body) noexcept {
 }
 
 SIMapBody::Place SIMapBody::Locate(const AString& key) const {
-  auto first = entries.lower_bound(CallerKey{key});
-  return {first, first != entries.end() && !entries.key_comp()(CallerKey{key}, first->first)};
+  const CallerKey caller(key);
+  auto first = entries.lower_bound(caller);
+  return {first, first != entries.end() && !entries.key_comp()(caller, first->first)};
 }
 
 const int32_t* SIMapBody::Find(const AString& key) const {

@@ -15,27 +15,43 @@
 namespace varok {
 
 struct SIMapBody : SeamAllocated {
-  // A key passed in by a caller, possibly built by another module: read only through its CStr
-  // and its length field, and compared with the entries' own keys.
+  // A key passed in by a caller, possibly built by another module: its characters as its CStr
+  // answered them (asked once per lookup, not once per entry compared), its length field, and the
+  // comparison's view of its first characters.
   struct CallerKey {
-    const AString& text;
+    explicit CallerKey(const AString& key)
+        : chars(key.CStr()), length(key.Length()), prefix(AString::PrefixOf(chars, length)) {}
+    const char* chars;
+    uint32_t length;
+    AString::Prefix prefix;
+  };
+
+  // An entry's key: the AString copy of the inserted key (sharing its buffer where the AString
+  // rules allow; the first spelling is the one kept) and the comparison's view of its first 16
+  // characters. That view lies in the tree's node, so that comparisons on the way down decide
+  // without reading the key's buffer elsewhere in memory, and for keys of up to 16 characters
+  // never read it.
+  struct EntryKey {
+    explicit EntryKey(const AString& key) : text(key), prefix(AString::PrefixOf(text.CStr(), text.Length())) {}
+    AString text;
+    AString::Prefix prefix;
   };
 
   // Orders the entries' keys with AString's ordering (letter case ignored, shorter first) and
   // places a caller's key among them, always asking the entry to compare itself with the key.
   struct KeyOrder {
     using is_transparent = void;
-    bool operator()(const AString& a, const AString& b) const { return a < b; }
-    bool operator()(const AString& entry, CallerKey key) const { return Against(entry, key) < 0; }
-    bool operator()(CallerKey key, const AString& entry) const { return Against(entry, key) > 0; }
-    static int32_t Against(const AString& entry, CallerKey key) {
-      return entry.Compare(0, entry.Length(), key.text.CStr(), key.text.Length());
+    bool operator()(const EntryKey& a, const EntryKey& b) const {
+      return a.text.ComparePrefixed(a.prefix, b.text.CStr(), b.text.Length(), b.prefix) < 0;
+    }
+    bool operator()(const EntryKey& entry, const CallerKey& key) const { return Against(entry, key) < 0; }
+    bool operator()(const CallerKey& key, const EntryKey& entry) const { return Against(entry, key) > 0; }
+    static int32_t Against(const EntryKey& entry, const CallerKey& key) {
+      return entry.text.ComparePrefixed(entry.prefix, key.chars, key.length, key.prefix);
     }
   };
 
-  // Keys are AString copies of the inserted keys (sharing their buffers where the AString rules
-  // allow); the first spelling of a key is the one kept.
-  using Entries = std::map<AString, int32_t, KeyOrder, SeamAllocator<std::pair<const AString, int32_t>>>;
+  using Entries = std::map<EntryKey, int32_t, KeyOrder, SeamAllocator<std::pair<const EntryKey, int32_t>>>;
 
   // The value stored under `key` ignoring case, or null.
   const int32_t* Find(const AString& key) const;

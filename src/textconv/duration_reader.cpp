@@ -1,6 +1,7 @@
 #include "textconv/duration_reader.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "textconv/duration_grammar.h"
 #include "textconv/fraction_scales.h"
@@ -11,24 +12,29 @@ namespace {
 
 using Grammar = DurationGrammar;
 
+// Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
+// is an integer no greater than 2^53.
+constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;
+
 class DurationMachine : public SplitTableMachine<DurationGrammar> {
  public:
   template <typename Unit>
   ScanStep Apply(uint8_t action, uint8_t byte, const Unit* /*rest*/) {
-    const double digit = byte - '0';
-    double& field = fields_[fieldIndex_];
+    const unsigned digit = byte - '0';
     switch (action) {
       case Grammar::kIntegerDigit:
         digitSeen_ = true;
-        field = field * 10.0;
-        field = field + digit;
+        AppendIntegerDigit(digit);
         break;
       case Grammar::kFractionDigit:
         digitSeen_ = true;
-        field = field + digit * FractionWeight(++fractionDigits_);
+        if (!inDouble_) ToDouble();
+        field_ = field_ + static_cast<double>(digit) * FractionWeight(++fractionDigits_);
         break;
       case Grammar::kNextField:
-        ++fieldIndex_;  // at most three colons pass the table
+        fields_[fieldIndex_++] = FieldValue();  // at most three colons pass the table
+        whole_ = 0;
+        inDouble_ = false;
         break;
       default:
         break;
@@ -38,6 +44,7 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
 
   bool Finish(unsigned state) {
     const unsigned n = fieldIndex_;
+    fields_[n] = FieldValue();
     if (!digitSeen_) {
       if (n != 0 || state == Grammar::kFractionState) return false;
       value_ = 0.0;  // an empty or all-blank text
@@ -63,7 +70,30 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
   double value() const { return value_; }
 
  private:
-  double fields_[4] = {0.0, 0.0, 0.0, 0.0};
+  // field = field * 10, then field = field + digit, in double arithmetic: kept as an exact
+  // integer (in a register, not in the fields' array) while that gives the same value.
+  void AppendIntegerDigit(unsigned digit) {
+    if (!inDouble_) {
+      const uint64_t grown = whole_ * 10 + digit;
+      if (grown <= kExactIntegerLimit) {
+        whole_ = grown;
+        return;
+      }
+      ToDouble();
+    }
+    field_ = field_ * 10.0;
+    field_ = field_ + static_cast<double>(digit);
+  }
+  void ToDouble() {
+    field_ = static_cast<double>(whole_);
+    inDouble_ = true;
+  }
+  double FieldValue() const { return inDouble_ ? field_ : static_cast<double>(whole_); }
+
+  double fields_[4] = {0.0, 0.0, 0.0, 0.0};  // the fields done; the one in hand is below
+  uint64_t whole_ = 0;                       // the field in hand while it is an exact integer
+  double field_ = 0.0;                       // the field in hand once it is not
+  bool inDouble_ = false;
   unsigned fieldIndex_ = 0;
   size_t fractionDigits_ = 0;
   bool digitSeen_ = false;

@@ -1,13 +1,23 @@
-// Reading a text as a number: the number grammar's tables run by the table scanner, with the
-// value built in double arithmetic, each operation rounded on its own, in a fixed order:
+// Reading a text as a number: the number grammar's tables drive the scan, and the value is built
+// in double arithmetic, each operation rounded on its own, in a fixed order:
 //   integer digit   m = m * 10, then m = m + d
 //   hex digit       m = m * 16, then m = m + d
 //   fraction digit  scale = scale / 10, then m = m + d * scale
 //   at the end      m times base^exponent by repeated squaring (base 10.0 or 0.1), then the sign
 // The results are part of the contract ("0.3" is 0.30000000000000004); the faster paths below
 // give the same bits.
+//
+// Shape of the scan. The class table and the transition table are folded, at compile time, into
+// one row of 256 entries per state, so each byte costs one lookup. A run of digits (an entry that
+// leads back to its own state) is read by an inner loop that does one thing per byte and ends
+// when the row gives another entry; the loop's only branch is its exit. A text thus costs about
+// one misprediction per run of its grammar rather than one per byte, and within a run the next
+// lookup does not wait for the previous one (the state is known), unlike a byte-at-a-time scan,
+// whose every lookup waits for the state that the one before produced.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 
 #include "textconv/fraction_scales.h"
 #include "textconv/number_grammar.h"
@@ -19,27 +29,39 @@ namespace {
 
 namespace ng = number_grammar;
 
-// What each action code does to the value, as multipliers and masks, so that digits of every
-// kind go through the same straight-line code with no branch on the action. Signs and exponent
-// digits, a few per text at most, take one rarely taken branch.
-struct ActionEffect {
-  uint8_t radix;          // integer and hex digits: 10 and 16; 1 leaves the integer alone
-  uint8_t digitMask;      // 0x0F keeps the digit of an integer or hex digit, 0 drops it
-  uint8_t fraction;       // 1 for a fraction digit
-  uint8_t fractionMask;   // 0x0F for a fraction digit
-  uint8_t signOrExponent; // a sign, an exponent sign or an exponent digit
-};
+using FoldedRow = std::array<uint16_t, 256>;
 
-constexpr ActionEffect kActionEffects[ng::kActionCount] = {
-    /* none           */ {1, 0, 0, 0, 0},
-    /* sign           */ {1, 0, 0, 0, 1},
-    /* integer digit  */ {10, 0x0F, 0, 0, 0},
-    /* fraction digit */ {1, 0, 1, 0x0F, 0},
-    /* exponent sign  */ {1, 0, 0, 0, 1},
-    /* exponent digit */ {1, 0, 0, 0, 1},
-    /* hex digit      */ {16, 0x0F, 0, 0, 0},
-    /* reject         */ {1, 0, 0, 0, 0},
-};
+// A folded entry: bit (8 + action) set for the cell's action, the next state in the low byte.
+// One bit per action lets the scan test for a kind of action on the entry itself, with no
+// further lookup; the entry 0 (no action bit) marks the NUL that ends the text.
+constexpr uint16_t kEndOfText = 0;
+constexpr uint16_t ActionBit(unsigned action) { return static_cast<uint16_t>(1u << (8 + action)); }
+constexpr uint16_t kSingleByteBits =
+    ActionBit(ng::kNoAction) | ActionBit(ng::kSignAction) | ActionBit(ng::kExponentSign);
+static_assert(ng::kActionCount <= 8, "one bit per action in the high byte");
+
+constexpr uint16_t FoldCell(uint16_t cell) {
+  return static_cast<uint16_t>(ActionBit(cell >> 8) | (cell & 0xFF));
+}
+
+// kFolded[state][byte]: the cell of kTransitions for the byte's class and the state, folded as
+// above; the reject cell for a byte of no class; kEndOfText for the NUL.
+constexpr std::array<FoldedRow, ng::kStateCount> Fold() {
+  std::array<FoldedRow, ng::kStateCount> rows{};
+  for (unsigned state = 0; state < ng::kStateCount; ++state) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      uint8_t cls = ng::kClasses[byte];
+      rows[state][byte] = FoldCell(cls == kNoClass ? ng::Rej : ng::kTransitions[cls][state]);
+    }
+    rows[state][0] = kEndOfText;
+  }
+  return rows;
+}
+alignas(64) constexpr std::array<FoldedRow, ng::kStateCount> kFolded = Fold();
+
+static_assert(ng::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
+
+constexpr unsigned NextOf(uint16_t entry) { return entry & 0xFF; }
 
 // Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
 // is an integer no greater than 2^53.
@@ -50,103 +72,128 @@ constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;
 constexpr uint32_t kExponentLimit = 0xFFFF;
 
 // The value of a digit byte: "0" to "9" give 0 to 9, "A" to "F" and "a" to "f" give 10 to 15.
-// Other bytes give garbage that the action's mask drops.
 inline unsigned DigitValue(uint8_t byte) { return (byte & 0x0Fu) + 9u * (byte >> 6); }
 
-// mantissa * base^exponent by repeated squaring, base 10.0 or the double nearest 0.1.
-double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
-  double base = negative ? 0.1 : 10.0;
-  if (exponent & 1) mantissa = mantissa * base;
-  exponent >>= 1;
-  while (exponent != 0) {
-    base = base * base;
-    if (exponent & 1) mantissa = mantissa * base;
-    exponent >>= 1;
+// base^(2^k) for k = 0, 1, 2...: the bases that repeated squaring goes through, squared at
+// compile time with the same rounding as at run time. From some k on they are infinity (10.0)
+// or zero (0.1), as squaring at run time makes them too.
+constexpr unsigned kSquareCount = 16;  // the exponent has at most 16 bits
+// A constant expression may not overflow, so a square that would is written as infinity; no
+// square here lies near the edge (10^256 squared is far beyond the largest double).
+constexpr std::array<double, kSquareCount> Squares(double base) {
+  std::array<double, kSquareCount> squares{};
+  squares[0] = base;
+  for (unsigned k = 1; k < kSquareCount; ++k) {
+    double previous = squares[k - 1];
+    squares[k] = previous > 1e155 ? std::numeric_limits<double>::infinity() : previous * previous;
   }
+  return squares;
+}
+constexpr std::array<double, kSquareCount> kSquaresOfTen = Squares(10.0);
+constexpr std::array<double, kSquareCount> kSquaresOfTenth = Squares(0.1);
+static_assert(kExponentLimit < (1u << kSquareCount), "every exponent bit has its square");
+
+// mantissa * base^exponent by repeated squaring, base 10.0 or the double nearest 0.1: the
+// mantissa is multiplied by base^(2^k) for each set bit k of the exponent, lowest bit first.
+// A clear bit multiplies by 1.0, which changes no bit, so the loop needs no branch per bit.
+double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
+  const std::array<double, kSquareCount>& squares = negative ? kSquaresOfTenth : kSquaresOfTen;
+  for (unsigned k = 0; exponent != 0; ++k, exponent >>= 1) mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
   return mantissa;
 }
 
-class NumberMachine {
- public:
-  static constexpr const ByteClassTable& kClasses = ng::kClasses;
-  static constexpr uint8_t kRejectAction = ng::kReject;
+template <typename Unit>
+inline uint16_t EntryAt(const FoldedRow& row, const Unit* p) {
+  return row[NarrowUnit(*p)];
+}
 
-  static Transition TransitionFor(uint8_t cls, unsigned state) {
-    const uint16_t entry = ng::kTransitions[cls][state];
-    return Transition{static_cast<uint8_t>(entry >> 8), static_cast<uint8_t>(entry & 0xFF)};
-  }
-
-  // Inlined into the scan loop, so that the working data stays in registers.
-  template <typename Unit>
-  [[gnu::always_inline]] inline ScanStep Apply(uint8_t action, uint8_t byte, const Unit* /*rest*/) {
-    const ActionEffect effect = kActionEffects[action];
-    const unsigned digit = DigitValue(byte);
-    // Integer and hex digits in exact integers; past 2^53, or from the first fraction digit on,
-    // the value lives in `mantissa_`. Either switch happens once per text, so it predicts well.
-    if (!inDouble_) {
-      const uint64_t next = integer_ * effect.radix + (digit & effect.digitMask);
-      if (next > kExactIntegerLimit || effect.fraction != 0) {
-        inDouble_ = true;
-        mantissa_ = static_cast<double>(static_cast<int64_t>(integer_));
-      } else {
-        integer_ = next;
+// Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
+// `row` gives `entry` again), exactly in integers up to 2^53 and in doubles from there.
+template <unsigned kRadix, typename Unit>
+inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer, double& mantissa,
+                           bool& inDouble) {
+  if (!inDouble) {
+    do {
+      uint64_t grown = integer * kRadix + DigitValue(NarrowUnit(*p));
+      if (grown > kExactIntegerLimit) {
+        inDouble = true;
+        mantissa = static_cast<double>(static_cast<int64_t>(integer));
+        break;
       }
-    }
-    if (inDouble_) {
-      if (effect.radix != 1) {
-        mantissa_ = mantissa_ * effect.radix;
-        mantissa_ = mantissa_ + static_cast<double>(digit & effect.digitMask);
+      integer = grown;
+      ++p;
+    } while (EntryAt(row, p) == entry);
+    if (!inDouble) return;
+  }
+  do {
+    mantissa = mantissa * kRadix;
+    mantissa = mantissa + static_cast<double>(DigitValue(NarrowUnit(*p)));
+    ++p;
+  } while (EntryAt(row, p) == entry);
+}
+
+template <typename Unit>
+bool ReadNumber(const Unit* p, double* value) {
+  uint64_t integer = 0;     // the value while it is an exact integer
+  double mantissa = 0.0;    // the value once it is not (`inDouble`)
+  bool inDouble = false;
+  uint32_t fractionDigits = 0;
+  uint32_t exponent = 0;
+  bool negative = false, exponentNegative = false;
+  unsigned state = 0;
+
+  for (;;) {
+    const uint16_t entry = EntryAt(kFolded[state], p);
+    const unsigned next = NextOf(entry);
+    const FoldedRow& row = kFolded[next];
+    // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
+    // action code with each value instead becomes an indirect jump through a table, which
+    // mispredicts on nearly every run.
+    if (entry & ActionBit(ng::kIntegerDigit)) {
+      ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
+    } else if (entry & kSingleByteBits) {
+      const bool minus = NarrowUnit(*p) == '-';
+      negative |= minus & ((entry & ActionBit(ng::kSignAction)) != 0);
+      exponentNegative |= minus & ((entry & ActionBit(ng::kExponentSign)) != 0);
+      ++p;
+    } else if (entry & ActionBit(ng::kFractionDigit)) {
+      if (!inDouble) {
+        inDouble = true;
+        mantissa = static_cast<double>(static_cast<int64_t>(integer));
       }
-      // Counts up to the first zero weight, where it stays.
-      fractionDigits_ =
-          std::min<uint32_t>(fractionDigits_ + effect.fraction, kFractionScaleCount - 1);
-      // Adds +0.0 for every other action, which leaves the (non-negative) mantissa as it is.
-      const double fractionDigit = static_cast<double>(digit & effect.fractionMask);
-      mantissa_ = mantissa_ + fractionDigit * kFractionScales[fractionDigits_];
-    }
-    if (effect.signOrExponent != 0) ApplySignOrExponent(action, byte, digit);
-    return ScanStep::kNext;
-  }
-
-  bool Finish(unsigned state) {
-    if (!ng::kAccepts[state]) return false;
-    double mantissa = inDouble_ ? mantissa_ : static_cast<double>(static_cast<int64_t>(integer_));
-    // A zero mantissa stays zero: squaring the base up to infinity would make it NaN.
-    if (mantissa != 0.0) mantissa = ApplyExponent(mantissa, exponent_, exponentNegative_);
-    value_ = negative_ ? -mantissa : mantissa;
-    return true;
-  }
-
-  double value() const { return value_; }
-
- private:
-  [[gnu::always_inline]] inline void ApplySignOrExponent(uint8_t action, uint8_t byte,
-                                                         unsigned digit) {
-    if (action == ng::kSignAction) {
-      negative_ = byte == '-';
-    } else if (action == ng::kExponentSign) {
-      exponentNegative_ = byte == '-';
+      // Every run reads bytes while the row of the state it loops on gives `entry` again.
+      do {
+        fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
+        mantissa = mantissa + static_cast<double>(DigitValue(NarrowUnit(*p))) * kFractionScales[fractionDigits];
+        ++p;
+      } while (EntryAt(row, p) == entry);
+    } else if (entry == kEndOfText) {
+      break;
+    } else if (entry & ActionBit(ng::kExponentDigit)) {
+      do {
+        exponent = std::min(exponent * 10 + DigitValue(NarrowUnit(*p)), kExponentLimit);
+        ++p;
+      } while (EntryAt(row, p) == entry);
+    } else if (entry & ActionBit(ng::kHexDigit)) {
+      ReadIntegerRun<16>(p, row, entry, integer, mantissa, inDouble);
     } else {
-      exponent_ = std::min(exponent_ * 10 + digit, kExponentLimit);
+      return false;  // reject
     }
+    state = next;
   }
 
-  uint64_t integer_ = 0;
-  double mantissa_ = 0.0;
-  bool inDouble_ = false;
-  uint32_t fractionDigits_ = 0;  // saturates at the first zero weight
-  uint32_t exponent_ = 0;
-  bool negative_ = false;
-  bool exponentNegative_ = false;
-  double value_ = 0.0;
-};
+  if (!ng::kAccepts[state]) return false;
+  double result = inDouble ? mantissa : static_cast<double>(static_cast<int64_t>(integer));
+  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN.
+  if (result != 0.0) result = ApplyExponent(result, exponent, exponentNegative);
+  *value = negative ? -result : result;
+  return true;
+}
 
 }  // namespace
 
-bool TextToNumber(const char* text, double* value) { return ScanValue<NumberMachine>(text, value); }
+bool TextToNumber(const char* text, double* value) { return ReadNumber(text, value); }
 
-bool WideTextToNumber(const WideChar* text, double* value) {
-  return ScanValue<NumberMachine>(text, value);
-}
+bool WideTextToNumber(const WideChar* text, double* value) { return ReadNumber(text, value); }
 
 }  // namespace varok

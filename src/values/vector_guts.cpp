@@ -56,6 +56,16 @@ void VRK_STDCALL VectorGuts::SetAt(uint32_t index, VarData value) {
   // `value` is this call's own copy with its own reference, so it is moved into place instead
   // of being copied and then destroyed. It stays valid even when the element it replaces held
   // the last other reference to it.
+  if (index == count_ && index < capacity_ && value.Kind() != KindMissing) {
+    // Appending into spare room, the common case, kept free of the other paths' register needs.
+    new (&elements_[index]) VarData(std::move(value));
+    count_ = index + 1;
+    return;
+  }
+  StoreElsewhere(index, value);
+}
+
+void VectorGuts::StoreElsewhere(uint32_t index, VarData& value) noexcept {
   if (index < count_) {
     elements_[index] = std::move(value);
     return;

@@ -54,6 +54,9 @@ class VectorGuts final : public GutsObject<VectorGuts, IVarDataSequence> {
   // by the growth rule when the current one is too small. False, with nothing changed, when the
   // block cannot be allocated.
   bool Reserve(uint32_t needed) noexcept;
+  // SetAt's paths other than appending into spare room: replacing an element, dropping a
+  // KindMissing value beyond the end, growing. Takes over `value`'s reference when it stores it.
+  [[gnu::noinline]] void StoreElsewhere(uint32_t index, VarData& value) noexcept;
 
   VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
   uint32_t count_ = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -261,6 +263,41 @@ TEST(AStringCompare, OrderingTreatsCaseVariantsAsOneKey) {
   EXPECT_TRUE(width < longer);
   EXPECT_FALSE(longer < upper);
   EXPECT_TRUE(other < width);
+}
+
+// The comparison as its rule reads, one byte at a time: "A" to "Z" folded to lower case, stop at
+// the first difference or NUL, then the shorter run orders first.
+int32_t ModelCompare(const std::string& a, const std::string& b) {
+  auto fold = [](unsigned char c) { return static_cast<int32_t>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const int32_t x = fold(static_cast<unsigned char>(a[i])), y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x - y;
+    if (x == 0) break;
+  }
+  return a.size() < b.size() ? -1 : (a.size() == b.size() ? 0 : 1);
+}
+
+// Pairs of texts up to 40 characters that often share a long start, differ in letter case, hold
+// NULs and bytes above 0x7F, and end around the 8th and 16th character.
+TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
+  static const char kAlphabet[] = {'a', 'A', 'b', 'B', 'z', 'Z', '[', '_', '@', '\0', '\xC4', '\xE4', '0'};
+  std::mt19937 random(1223);
+  auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int i = 0; i < 50000; ++i) {
+    std::string a;
+    for (size_t n = below(41); n > 0; --n) a += kAlphabet[below(sizeof kAlphabet)];
+    std::string b = a.substr(0, below(a.size() + 1));
+    for (size_t n = below(4); n > 0; --n) b += kAlphabet[below(sizeof kAlphabet)];
+    if (!b.empty() && below(2)) b[below(b.size())] ^= 0x20;  // a case variant, or another byte
+    AString x, y;
+    x.Assign(a.data(), static_cast<uint32_t>(a.size()));
+    y.Assign(b.data(), static_cast<uint32_t>(b.size()));
+    const int32_t expected = ModelCompare(a, b);
+    ASSERT_EQ(x.Compare(0, AString::kAll, y.CStr(), y.Length()), expected) << i;
+    const AString::Prefix px = AString::PrefixOf(x.CStr(), x.Length()), py = AString::PrefixOf(y.CStr(), y.Length());
+    ASSERT_EQ(Sign(x.ComparePrefixed(px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
+  }
 }
 
 }  // namespace

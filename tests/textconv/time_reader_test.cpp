@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "double_bits.h"
 #include "reader_check.h"
 #include "platform/platform.h"
 #include "textconv/date_reader.h"
+#include "textconv/duration_reader.h"
 #include "textconv/day_number.h"
 #include "textconv/reference_year.h"
 #include "textconv/text_readers.h"
@@ -225,6 +228,22 @@ TEST(TimeOfDay, ReadsTheTextAfterADate) {
   };
   for (const auto& c : cases)
     varok_test::ExpectRead(TextToTimeOfDay, TextToTimeOfDay, c.text, c.accepted, c.fraction);
+}
+
+// TextToTime hands a text to one reader only when the unit after its leading blanks and digits
+// rules the other out; on texts of every shape it must answer as trying both in turn does.
+TEST(TimeReaderChoice, AnswersAsTryingTheDurationThenTheDate) {
+  SetReferenceYearForTesting(2026);
+  static const char* const kPieces[] = {"1", "12", "1999", " ", "  ", ":", ".", "/", "-", "5", "x", "31", "23:59"};
+  std::mt19937 random(1999);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (size_t n = random() % 7; n > 0; --n) text += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+    double both = kUntouched, chosen = kUntouched;
+    const bool accepted = TextToDuration(text.c_str(), &both) || TextToDate(text.c_str(), &both);
+    ASSERT_EQ(TextToTime(text.c_str(), &chosen), accepted) << '"' << text << '"';
+    ASSERT_EQ(varok_test::Bits(chosen), varok_test::Bits(both)) << '"' << text << '"';
+  }
 }
 
 }  // namespace

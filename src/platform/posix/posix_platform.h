@@ -24,9 +24,14 @@ using LONG = int32_t;
 // the kernel is called only under contention.
 struct CRITICAL_SECTION {
   std::atomic<uint32_t> state;
-  std::atomic<uintptr_t> owner;  // pthread_self() of the holder, 0 when free
+  std::atomic<uintptr_t> owner;  // CurrentThreadTag() of the holder, 0 when free
   uint32_t recursion;
 };
+
+// A number that names the calling thread among the live ones, never 0: the thread's TLS base,
+// which on glibc is also what pthread_self() answers. Read from the thread register, so asking
+// costs no call; entering a critical section asks every time.
+inline uintptr_t CurrentThreadTag() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
@@ -37,11 +42,11 @@ inline void EnterCriticalSection(CRITICAL_SECTION* section) {
   uint32_t expected = 0;
   if (section->state.compare_exchange_strong(expected, 1, std::memory_order_acquire,
                                              std::memory_order_relaxed)) {
-    section->owner.store(static_cast<uintptr_t>(pthread_self()), std::memory_order_relaxed);
+    section->owner.store(CurrentThreadTag(), std::memory_order_relaxed);
     section->recursion = 1;
     return;
   }
-  if (section->owner.load(std::memory_order_relaxed) == static_cast<uintptr_t>(pthread_self())) {
+  if (section->owner.load(std::memory_order_relaxed) == CurrentThreadTag()) {
     ++section->recursion;
     return;
   }

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of one varok_bench run into the report in bench/README.md and a chart.
+
+Every benchmark of varok_bench is a paired comparison (bench/support/paired_benchmark.h): its
+counters are "ns:<alternative>", the median time per operation, and "ratio:<alternative>", the
+median per-round time of the first alternative over that of <alternative>. This script prints
+the figures and checks them against the targets below; with --readme it replaces the block
+between the two result markers of that file, and with --chart it draws the ratios.
+
+Usage: report.py RESULTS.json [--arch x86_64|i686] [--readme bench/README.md] [--chart bench/chart.png]
+"""
+
+import argparse
+import json
+import re
+import sys
+
+# (benchmark, counter, bound, what the target says). A target holds when counter <= bound.
+# Ratios are the first alternative's time over the named one's: "3x faster" is a bound of 1/3.
+TARGETS = [
+    ("numbers/mix", "ratio:strtod", 1 / 3, "TextToNumber at least 3x faster than strtod"),
+    ("numbers/mix", "ratio:fast_float", 1.2, "TextToNumber within 1.2x of fast_float"),
+    ("numbers/short", "ratio:fast_float", 1.1, "short texts within 1.1x of fast_float"),
+    ("numbers/digits_17", "ratio:fast_float", 1.8, "17-19 digits within 1.8x of fast_float"),
+    ("numbers/to_double_mix", "ratio:TextToNumber", 1.3, "whole ToDouble within 1.3x of TextToNumber"),
+    ("numbers/utf16_mix", "ratio:narrow", 1.1, "UTF-16 texts within 1.1x of narrow ones"),
+    ("dates/12/31/1999 23:59", "ratio:strptime_timegm", 1 / 4, "TextToTime at least 4x faster than strptime + timegm"),
+    ("dates/1999-12-31", "ratio:strptime_timegm", 1 / 4, "TextToTime at least 4x faster than strptime + timegm"),
+    ("dates/*", "ratio:from_chars_chrono", 1.0, "TextToTime no slower than from_chars + C++20 calendar"),
+    ("values/copy_destroy/threads:1", "ratio:shared_ptr", 2.0, "VarData copy + destroy within 2x of shared_ptr"),
+    ("values/copy_destroy/threads:1", "ratio:futex_model", 1.1, "within 1.1x of the same design over a bare futex mutex"),
+    ("strings/copy/40", "ratio:std_string", 1 / 4, "AString copy + destroy at least 4x cheaper than std::string (40 chars)"),
+    ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind no slower than std::map with strcasecmp ordering"),
+    ("maps/copy/*", "ns:varok", 50.0, "SIMapCopy + destroy under 50 ns"),
+    ("sequences/append_doubles/*", "ratio:vector_push_back", 1.0, "appending doubles no slower than vector push_back"),
+    ("sequences/append_strings/*", "ratio:vector_push_back", 2.0, "appending strings within 2x of vector push_back"),
+]
+
+# On i686 only the number texts have targets.
+I686_TARGETS = [
+    ("numbers/mix", "ratio:strtod", 1 / 4, "i686: TextToNumber at least 4x faster than strtod"),
+    ("numbers/mix", "ratio:fast_float", 1.0, "i686: TextToNumber faster than fast_float"),
+]
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        name = re.sub(r"/real_time$", "", b["name"])
+        runs[name] = {k: v for k, v in b.items() if k.startswith(("ns:", "ratio:"))}
+        runs[name]["rounds"] = b["iterations"]
+    return data.get("context", {}), runs
+
+
+def matches(pattern, name):
+    return name == pattern or (pattern.endswith("*") and name.startswith(pattern[:-1]))
+
+
+def fmt(value):
+    return f"{value:.3g}" if value < 100 else f"{value:.0f}"
+
+
+def figures_table(runs):
+    lines = ["| benchmark | alternative: ns per operation (ratio: first over this one) | rounds |", "|---|---|---|"]
+    for name, c in runs.items():
+        alts = [k[3:] for k in c if k.startswith("ns:")]
+        first = next(a for a in alts if "ratio:" + a not in c)  # the JSON sorts counters by name
+        cells = [f"**{first}** {fmt(c['ns:' + first])}"]
+        cells += [f"{a} {fmt(c['ns:' + a])} ({c['ratio:' + a]:.2f})" for a in alts if a != first]
+        lines.append(f"| `{name}` | {'; '.join(cells)} | {c['rounds']} |")
+    return lines
+
+
+def targets_table(runs, targets):
+    lines = ["| target | benchmark | measured | bound | met |", "|---|---|---|---|---|"]
+    missed = 0
+    for pattern, counter, bound, text in targets:
+        for name, c in runs.items():
+            if not matches(pattern, name) or counter not in c:
+                continue
+            value = c[counter]
+            ok = value <= bound
+            missed += not ok
+            lines.append(f"| {text} | `{name}` {counter} | {value:.3f} | {bound:.3f} | {'yes' if ok else '**no**'} |")
+    return lines, missed
+
+
+def chart(runs, targets, path):
+    """One bar per ratio target: how many times less time varok's side takes than the other
+    side, with the target's bound marked; green where the target is met."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    rows = []  # (label, speed-up, speed-up the target asks for)
+    for pattern, counter, bound, _ in targets:
+        if not counter.startswith("ratio:"):
+            continue
+        for name, c in runs.items():
+            if matches(pattern, name) and counter in c and c[counter] > 0:
+                rows.append((f"{name} vs {counter[6:]}", 1 / c[counter], 1 / bound))
+    rows.reverse()
+    fig, ax = plt.subplots(figsize=(9, 0.32 * len(rows) + 1.4))
+    y = range(len(rows))
+    ax.barh(list(y), [r[1] for r in rows], color=["tab:green" if r[1] >= r[2] else "tab:red" for r in rows])
+    ax.scatter([r[2] for r in rows], list(y), marker="|", s=260, color="black", zorder=3, label="target")
+    ax.set_yticks(list(y), [r[0] for r in rows], fontsize=7)
+    ax.axvline(1, color="grey", linewidth=0.8)
+    ax.set_xscale("log")
+    ax.set_xlabel("the other side's time over varok's (above 1: varok is faster); | marks the target")
+    ax.legend(loc="lower right", fontsize=8)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+
+
+def driver(context):
+    build = context.get("library_build_type", "?")
+    if build in ("debug", "release"):
+        return f"Google Benchmark, Debian's library built as {build}"
+    return build
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("results")
+    parser.add_argument("--arch", choices=["x86_64", "i686"], default="x86_64")
+    parser.add_argument("--readme")
+    parser.add_argument("--chart")
+    args = parser.parse_args()
+
+    context, runs = load(args.results)
+    targets = TARGETS if args.arch == "x86_64" else I686_TARGETS
+    target_lines, missed = targets_table(runs, targets)
+    cpu = context.get("cpu", "unknown CPU")
+    load_average = context.get("load_avg")
+    load_text = f", load average {load_average[0]:.1f} at the start" if load_average else ""
+    block = [
+        f"{args.arch} run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
+        f"({driver(context)}{load_text}).",
+        "",
+        "### Targets",
+        "",
+        *target_lines,
+        "",
+        "### All figures",
+        "",
+        *figures_table(runs),
+    ]
+    text = "\n".join(block) + "\n"
+    print(text)
+    if args.readme:
+        with open(args.readme) as f:
+            readme = f.read()
+        begin, end = f"<!-- results:{args.arch}:begin -->", f"<!-- results:{args.arch}:end -->"
+        if begin not in readme or end not in readme:
+            sys.exit(f"{args.readme} lacks the markers {begin} and {end}")
+        head, rest = readme.split(begin, 1)
+        _, tail = rest.split(end, 1)
+        with open(args.readme, "w") as f:
+            f.write(head + begin + "\n" + text + end + tail)
+    if args.chart:
+        chart(runs, targets, args.chart)
+    print(f"{missed} target(s) missed", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

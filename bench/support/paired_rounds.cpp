@@ -1,0 +1,145 @@
+#include "paired_rounds.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace varok {
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits a little; after many waits in a row it gives the core away, so that on a machine with
+// fewer free cores than workers (a CI runner) the waiting threads do not starve the working ones.
+inline void CpuRelax(unsigned& waits) {
+  if (++waits < 4096) {
+    __builtin_ia32_pause();
+  } else {
+    std::this_thread::yield();
+  }
+}
+
+double Median(std::vector<double> values) {
+  size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + middle, values.end());
+  double upper = values[middle];
+  if (values.size() % 2 != 0) return upper;
+  return (upper + *std::max_element(values.begin(), values.begin() + middle)) / 2;
+}
+
+}  // namespace
+
+// Threads that stay alive for the whole comparison and spin between slices, so that starting a
+// slice costs a store and a cache-line transfer, not a wake-up from the kernel.
+class PairedRounds::Workers {
+ public:
+  Workers(unsigned count, const std::vector<Alternative>& alternatives) : alternatives_(alternatives) {
+    for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this, thread] { Serve(thread); });
+  }
+  ~Workers() {
+    stop_.store(true, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  // Runs `count` operations of `alternative` on every worker at once; answers the wall time.
+  double Slice(size_t alternative, uint64_t count) {
+    alternative_ = alternative;
+    count_ = count;
+    done_.store(0, std::memory_order_relaxed);
+    Clock::time_point start = Clock::now();
+    generation_.fetch_add(1, std::memory_order_release);
+    unsigned waits = 0;
+    while (done_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+ private:
+  void Serve(unsigned thread) {
+    uint64_t seen = 0;
+    for (;;) {
+      uint64_t now;
+      unsigned waits = 0;
+      while ((now = generation_.load(std::memory_order_acquire)) == seen) CpuRelax(waits);
+      seen = now;
+      if (stop_.load(std::memory_order_relaxed)) return;
+      alternatives_[alternative_].run(thread, count_);
+      done_.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  const std::vector<Alternative>& alternatives_;
+  std::vector<std::thread> threads_;
+  // Written by the coordinator before the generation is bumped, read by workers after they see it.
+  size_t alternative_ = 0;
+  uint64_t count_ = 0;
+  alignas(64) std::atomic<uint64_t> generation_{0};
+  alignas(64) std::atomic<size_t> done_{0};
+  std::atomic<bool> stop_{false};
+};
+
+PairedRounds::PairedRounds(std::vector<Alternative> alternatives, unsigned threads, double sliceSeconds)
+    : alternatives_(std::move(alternatives)), counts_(alternatives_.size(), 1), sliceSeconds_(sliceSeconds) {
+  if (alternatives_.empty()) throw std::invalid_argument("a comparison needs at least one alternative");
+  if (threads > 1) workers_.reset(new Workers(threads, alternatives_));
+}
+
+PairedRounds::~PairedRounds() = default;
+
+double PairedRounds::TimeSlice(size_t alternative, uint64_t count) {
+  if (workers_) return workers_->Slice(alternative, count);
+  Clock::time_point start = Clock::now();
+  alternatives_[alternative].run(0, count);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void PairedRounds::Calibrate() {
+  for (size_t a = 0; a < alternatives_.size(); ++a) {
+    uint64_t count = 1;
+    for (;;) {
+      // The least of three, so that one slice that lost its core to another process (a whole
+      // scheduler tick) cannot pass for a full one and leave the count far too small.
+      double seconds = TimeSlice(a, count);
+      for (int again = 0; again < 2; ++again) seconds = std::min(seconds, TimeSlice(a, count));
+      if (seconds >= sliceSeconds_) break;
+      // Grow towards the aim, at most 16 times per step so that one slow first slice (a cold
+      // cache, a page fault) cannot make the slice far too long.
+      double factor = seconds > 0 ? 1.2 * sliceSeconds_ / seconds : 16;
+      count = std::max<uint64_t>(count + 1, static_cast<uint64_t>(count * std::min(factor, 16.0)));
+    }
+    counts_[a] = count;
+  }
+}
+
+void PairedRounds::RunRound() {
+  size_t n = alternatives_.size();
+  std::vector<double> round(n);
+  for (size_t k = 0; k < n; ++k) {
+    size_t a = (nanoseconds_.size() + k) % n;
+    round[a] = TimeSlice(a, counts_[a]) * 1e9 / static_cast<double>(counts_[a]);
+  }
+  nanoseconds_.push_back(std::move(round));
+}
+
+PairedSummary PairedRounds::Summary() const {
+  PairedSummary summary;
+  summary.rounds = nanoseconds_.size();
+  if (nanoseconds_.empty()) throw std::logic_error("no round has been run");
+  for (size_t a = 0; a < alternatives_.size(); ++a) {
+    std::vector<double> times, ratios;
+    for (const std::vector<double>& round : nanoseconds_) {
+      times.push_back(round[a]);
+      ratios.push_back(round[0] / round[a]);
+    }
+    summary.names.push_back(alternatives_[a].name);
+    summary.nanoseconds.push_back(Median(times));
+    summary.ratios.push_back(Median(ratios));
+  }
+  return summary;
+}
+
+}  // namespace bench
+}  // namespace varok

@@ -1,0 +1,117 @@
+// The number reader against a plain model of its grammar: the class table and the transition
+// table looked up byte by byte, and the value built exactly as the arithmetic is written, one
+// double operation at a time (scale divided by 10 per fraction digit, the base squared at run
+// time). The reader reads digit runs in inner loops and folds its tables; on every generated text
+// both must agree, acceptance and all 64 bits of the value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "double_bits.h"
+#include "textconv/number_grammar.h"
+#include "textconv/text_readers.h"
+#include "wide_text.h"
+
+namespace varok {
+namespace {
+
+namespace ng = number_grammar;
+
+bool ModelTextToNumber(const std::string& text, double* value) {
+  unsigned state = 0;
+  double mantissa = 0.0, scale = 1.0;
+  uint32_t exponent = 0;
+  bool negative = false, exponentNegative = false;
+  for (unsigned char byte : text) {
+    uint8_t cls = ng::kClasses[byte];
+    if (cls == 0xFF) return false;
+    uint16_t entry = ng::kTransitions[cls][state];
+    unsigned action = entry >> 8;
+    if (action == ng::kReject) return false;
+    state = entry & 0xFF;
+    unsigned d = byte >= 'a' ? byte - 'a' + 10 : byte >= 'A' ? byte - 'A' + 10 : byte - '0';
+    switch (action) {
+      case ng::kSignAction: negative = byte == '-'; break;
+      case ng::kIntegerDigit: mantissa = mantissa * 10; mantissa = mantissa + d; break;
+      case ng::kFractionDigit: scale = scale / 10; mantissa = mantissa + d * scale; break;
+      case ng::kExponentSign: exponentNegative = byte == '-'; break;
+      // The reader keeps exponents from 65535 up at 65535, its choice for exponents that do not
+      // fit 16 bits; every such exponent overflows or underflows a double anyway.
+      case ng::kExponentDigit: exponent = std::min<uint32_t>(exponent * 10 + d, 0xFFFF); break;
+      case ng::kHexDigit: mantissa = mantissa * 16; mantissa = mantissa + d; break;
+      default: break;
+    }
+  }
+  if (!ng::kAccepts[state]) return false;
+  double base = exponentNegative ? 0.1 : 10.0;
+  if (mantissa != 0.0) {  // squaring up to infinity would turn a zero mantissa into NaN
+    if (exponent & 1) mantissa = mantissa * base;
+    for (exponent >>= 1; exponent != 0; exponent >>= 1) {
+      base = base * base;
+      if (exponent & 1) mantissa = mantissa * base;
+    }
+  }
+  *value = negative ? -mantissa : mantissa;
+  return true;
+}
+
+// Mostly number-shaped texts, long digit runs (past 2^53, past the fraction weights) included,
+// and a share of texts from the grammar's whole alphabet and beyond.
+std::string GeneratedText(std::mt19937& random) {
+  auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };
+  std::string text;
+  auto digits = [&](unsigned most, const char* alphabet, unsigned size) {
+    for (unsigned n = below(most + 1); n > 0; --n) text += alphabet[below(size)];
+  };
+  if (below(4) == 0) {
+    digits(24, "0123456789 +-.eExXaAfFbB9,\t", 27);
+    return text;
+  }
+  if (below(3) == 0) text += below(2) ? " " : "  ";
+  if (below(4) == 0) text += below(2) ? "-" : "+";
+  if (below(6) == 0) {
+    text += below(2) ? "0x" : "00X";
+    digits(18, "0123456789abcdefABCDEF", 22);
+    return text;
+  }
+  digits(below(5) == 0 ? 340 : 22, "0123456789", 10);
+  if (below(2)) {
+    text += '.';
+    digits(below(5) == 0 ? 340 : 22, "0123456789", 10);
+  }
+  if (below(3) == 0) {
+    text += below(2) ? 'e' : 'E';
+    if (below(2)) text += below(2) ? '-' : '+';
+    digits(below(8) == 0 ? 7 : 3, "0123456789", 10);
+  }
+  if (below(5) == 0) text += "  ";
+  return text;
+}
+
+TEST(NumberReader, AgreesWithThePlainModelOnGeneratedTexts) {
+  std::mt19937 random(20261223);
+  int accepted = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string text = GeneratedText(random);
+    double expected = -1.0, narrow = -1.0, wide = -1.0;
+    const bool accepts = ModelTextToNumber(text, &expected);
+    accepted += accepts;
+    ASSERT_EQ(TextToNumber(text.c_str(), &narrow), accepts) << '"' << text << '"';
+    // Longer wide texts are the subject of the wide readers' own tests.
+    const bool wideAccepts = text.size() < 32 && WideTextToNumber(varok_test::Widen(text).c_str(), &wide);
+    if (text.size() < 32) {
+      ASSERT_EQ(wideAccepts, accepts) << '"' << text << '"';
+    }
+    if (!accepts) continue;
+    ASSERT_EQ(varok_test::Bits(narrow), varok_test::Bits(expected)) << '"' << text << '"';
+    if (wideAccepts) {
+      ASSERT_EQ(varok_test::Bits(wide), varok_test::Bits(expected)) << '"' << text << '"';
+    }
+  }
+  EXPECT_GT(accepted, 100000) << "the generator should mostly make numbers";
+}
+
+}  // namespace
+}  // namespace varok
