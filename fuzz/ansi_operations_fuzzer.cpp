@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frame/testing_hooks.h"
+#include "model_check.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -22,13 +23,8 @@ namespace {
 constexpr size_t kPoolSize = 8;
 constexpr size_t kLongestText = 4096;  // concatenations double texts: keep the pool small
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "string operation disagrees with the model: %s\n", what);
-  std::abort();
-}
-void Expect(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
+using varok_fuzz::Expect;
+using varok_fuzz::Fail;
 
 // The process runs in the "C" locale: only ASCII letters have case.
 bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -182,9 +178,6 @@ void RunScript(FuzzedDataProvider& input) {
 }  // namespace varok
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int64_t live = vrk_testing_LiveBlocks();
-  FuzzedDataProvider input(data, size);
-  varok::RunScript(input);
-  if (vrk_testing_LiveBlocks() != live) varok::Fail("blocks left live after every string was released");
-  return 0;
+  return varok_fuzz::RunLeakChecked(data, size, &varok::RunScript,
+                                    "blocks left live after every string was released");
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frame/testing_hooks.h"
+#include "model_check.h"
 #include "varok/astring.h"
 #include "varok/exports.h"
 
@@ -26,13 +27,8 @@ namespace {
 constexpr size_t kStrings = 6;
 constexpr size_t kHandles = 4;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "AString/SIMap disagrees with the model: %s\n", what);
-  std::abort();
-}
-void Expect(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
+using varok_fuzz::Expect;
+using varok_fuzz::Fail;
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 
@@ -188,9 +184,6 @@ void RunScript(FuzzedDataProvider& input) {
 }  // namespace varok
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int64_t live = vrk_testing_LiveBlocks();
-  FuzzedDataProvider input(data, size);
-  varok::RunScript(input);
-  if (vrk_testing_LiveBlocks() != live) varok::Fail("buffers, bodies or cells left live at the end");
-  return 0;
+  return varok_fuzz::RunLeakChecked(data, size, &varok::RunScript,
+                                    "buffers, bodies or cells left live at the end");
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "frame/testing_hooks.h"
+#include "model_check.h"
 #include "varok/astring.h"
 #include "varok/exports.h"
 #include "varok/named_value.h"
@@ -34,13 +35,8 @@ constexpr size_t kPoolSize = 4;
 constexpr uint32_t kHighestIndex = 6;  // elements and records beyond this add nothing new
 
 // Stops the run with a message; libFuzzer keeps the input that got here.
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "format check model disagrees: %s\n", what);
-  std::abort();
-}
-void Expect(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
+using varok_fuzz::Expect;
+using varok_fuzz::Fail;
 
 // Names come from a few letters in both cases, so that names collide ignoring case.
 std::string FuzzedName(FuzzedDataProvider& input) {
@@ -325,14 +321,17 @@ void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)
 }  // namespace
 }  // namespace varok
 
+namespace varok {
+namespace {
+void RunFormatScript(FuzzedDataProvider& input) {
+  RegistryModel registry;
+  Slot slots[kPoolSize];
+  RunScript(input, registry, slots);
+}
+}  // namespace
+}  // namespace varok
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int64_t live = vrk_testing_LiveBlocks();
-  {
-    FuzzedDataProvider input(data, size);
-    varok::RegistryModel registry;
-    varok::Slot slots[varok::kPoolSize];
-    varok::RunScript(input, registry, slots);
-  }
-  if (vrk_testing_LiveBlocks() != live) varok::Fail("blocks left live after the registry was emptied and every value released");
-  return 0;
+  return varok_fuzz::RunLeakChecked(data, size, &varok::RunFormatScript,
+                                    "blocks left live after the registry was emptied and every value released");
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/testing_hooks.h"
+#include "model_check.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -26,13 +27,8 @@ constexpr size_t kPoolSize = 6;
 constexpr uint32_t kHighestIndex = 40;  // growth far beyond this only costs memory
 
 // Stops the run with a message; libFuzzer keeps the input that got here.
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "sequence model disagrees: %s\n", what);
-  std::abort();
-}
-void Expect(bool holds, const char* what) {
-  if (!holds) Fail(what);
-}
+using varok_fuzz::Expect;
+using varok_fuzz::Fail;
 
 struct Node;
 // What the model knows of a value.
@@ -275,9 +271,6 @@ void RunScript(FuzzedDataProvider& input) {
 }  // namespace varok
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int64_t live = vrk_testing_LiveBlocks();
-  FuzzedDataProvider input(data, size);
-  varok::RunScript(input);
-  if (vrk_testing_LiveBlocks() != live) varok::Fail("blocks left live after every value was released");
-  return 0;
+  return varok_fuzz::RunLeakChecked(data, size, &varok::RunScript,
+                                    "blocks left live after every value was released");
 }
