@@ -1,7 +1,9 @@
 // The one scan loop behind every text grammar: a state machine over the bytes of a text, driven
 // by the grammar's static tables. A grammar ("machine") supplies:
 //   kClasses[256]                 the class of each byte, or kNoClass
-//   kRejectAction                 the action code that ends the scan with failure
+//   kRejectAction                 the action code that ends the scan with failure; every
+//                                 other action code is below it
+//   kStateCount                   the number of states
 //   Transition TransitionFor(cls, state)
 //   ScanStep Apply(action, byte, rest)   performs the action; rest is the text after the byte
 //   bool Finish(state)            the end-of-text checks; true accepts
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "textconv/text_units.h"
 
@@ -49,28 +52,96 @@ template <typename Grammar>
 struct SplitTableMachine {
   static constexpr const ByteClassTable& kClasses = Grammar::kClasses;
   static constexpr uint8_t kRejectAction = Grammar::kReject;
+  static constexpr unsigned kStateCount = Grammar::kStateCount;
 
-  static Transition TransitionFor(uint8_t cls, unsigned state) {
+  static constexpr Transition TransitionFor(uint8_t cls, unsigned state) {
     return Transition{Grammar::kActions[cls][state], Grammar::kNext[cls][state]};
   }
 };
 
+// The grammar's class and transition tables folded, at compile time, into one row of 256 entries
+// per state, so that a byte costs one lookup: entry = (action + 1) << 8 | next state, with
+// kRejectEntry for a reject cell or a byte of no class and kEndEntry (0) for the NUL.
+using FoldedEntry = uint16_t;
+constexpr FoldedEntry kEndEntry = 0;
+constexpr FoldedEntry kRejectEntry = 0xFF00;
+
+template <typename Machine, unsigned kStates>
+struct FoldedRows {
+  std::array<std::array<FoldedEntry, 256>, kStates> rows{};
+
+  constexpr FoldedRows() {
+    for (unsigned state = 0; state < kStates; ++state) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        const uint8_t cls = Machine::kClasses[byte];
+        FoldedEntry entry = kRejectEntry;
+        if (cls != kNoClass) {
+          const Transition step = Machine::TransitionFor(cls, state);
+          if (step.action != Machine::kRejectAction)
+            entry = static_cast<FoldedEntry>((step.action + 1u) << 8 | step.next);
+        }
+        rows[state][byte] = entry;
+      }
+      rows[state][0] = kEndEntry;
+    }
+  }
+};
+
+namespace scan_detail {
+
+using FoldedRow = std::array<FoldedEntry, 256>;
+
+// Performs `kAction` on the byte at `text` and on every following byte that `row` gives `entry`
+// again; `text` ends past the last byte read. With the action known at compile time, the loop
+// holds only that action's work, the next lookup and the exit test.
+template <uint8_t kAction, typename Machine, typename Unit>
+inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row, FoldedEntry entry) {
+  do {
+    const ScanStep step = machine.Apply(kAction, NarrowUnit(*text), text + 1);
+    ++text;
+    if (step != ScanStep::kNext) return step;
+  } while (row[NarrowUnit(*text)] == entry);
+  return ScanStep::kNext;
+}
+
+// RunOf for the action `action`, chosen by a chain of tests (the action codes below the reject
+// action), not through a table of jumps.
+template <typename Machine, typename Unit, size_t... kActions>
+inline ScanStep RunOfAction(uint8_t action, Machine& machine, const Unit*& text, const FoldedRow& row,
+                            FoldedEntry entry, std::index_sequence<kActions...>) {
+  ScanStep step = ScanStep::kNext;
+  static_cast<void>(((action == kActions ? (step = RunOf<static_cast<uint8_t>(kActions)>(machine, text, row, entry),
+                                            true)
+                                         : false) ||
+                     ...));
+  return step;
+}
+
+}  // namespace scan_detail
+
 // Runs `machine` over the NUL-terminated `text` from state 0 and answers Finish on the final
-// state. Texts of any length are read whole, one byte at a time; nothing is allocated.
+// state. Texts of any length are read whole, once; nothing is allocated.
+//
+// Each byte costs one lookup in the folded rows. After a byte's action, the bytes that give the
+// same entry from the state it led to (a run of digits, of blanks) are read by an inner loop
+// that does that one action and whose only branch is its exit, and whose lookups do not wait on
+// the state: a byte-at-a-time scan makes every lookup wait for the one before it.
 template <typename Machine, typename Unit>
 bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
+  static_assert(Machine::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
+  static constexpr FoldedRows<Machine, Machine::kStateCount> kFolded{};
   unsigned state = 0;
-  for (; *text != 0; ++text) {
-    const uint8_t byte = NarrowUnit(*text);
-    const uint8_t cls = Machine::kClasses[byte];
-    if (cls == kNoClass) return false;
-    const Transition step = Machine::TransitionFor(cls, state);
-    if (step.action == Machine::kRejectAction) return false;
-    state = step.next;
-    const ScanStep next = machine.Apply(step.action, byte, text + 1);
-    if (next == ScanStep::kReject) return false;
-    if (next == ScanStep::kStop) break;
+  for (;;) {
+    const FoldedEntry entry = kFolded.rows[state][NarrowUnit(*text)];
+    if (entry == kEndEntry) break;
+    if (entry == kRejectEntry) return false;
+    state = entry & 0xFFu;
+    const ScanStep step =
+        scan_detail::RunOfAction(static_cast<uint8_t>((entry >> 8) - 1u), machine, text, kFolded.rows[state], entry,
+                                 std::make_index_sequence<Machine::kRejectAction>());
+    if (step == ScanStep::kReject) return false;
+    if (step == ScanStep::kStop) break;
   }
   return machine.Finish(state);
 }
