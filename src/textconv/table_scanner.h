@@ -60,11 +60,15 @@ struct SplitTableMachine {
 };
 
 // The grammar's class and transition tables folded, at compile time, into one row of 256 entries
-// per state, so that a byte costs one lookup: entry = (action + 1) << 8 | next state, with
-// kRejectEntry for a reject cell or a byte of no class and kEndEntry (0) for the NUL.
+// per state, so that a byte costs one lookup: entry = bit (8 + action) | next state, with
+// kRejectEntry for a reject cell or a byte of no class and kEndEntry for the NUL, neither of
+// which has an action bit. One bit per action lets the scan tell an action from the entry
+// itself, with one test each and no decoding.
 using FoldedEntry = uint16_t;
 constexpr FoldedEntry kEndEntry = 0;
-constexpr FoldedEntry kRejectEntry = 0xFF00;
+constexpr FoldedEntry kRejectEntry = 0xFF;
+
+constexpr FoldedEntry ActionEntryBit(unsigned action) { return static_cast<FoldedEntry>(1u << (8 + action)); }
 
 template <typename Machine, unsigned kStates>
 struct FoldedRows {
@@ -78,7 +82,7 @@ struct FoldedRows {
         if (cls != kNoClass) {
           const Transition step = Machine::TransitionFor(cls, state);
           if (step.action != Machine::kRejectAction)
-            entry = static_cast<FoldedEntry>((step.action + 1u) << 8 | step.next);
+            entry = static_cast<FoldedEntry>(ActionEntryBit(step.action) | step.next);
         }
         rows[state][byte] = entry;
       }
@@ -104,17 +108,19 @@ inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
   return ScanStep::kNext;
 }
 
-// RunOf for the action `action`, chosen by a chain of tests (the action codes below the reject
-// action), not through a table of jumps.
-template <typename Machine, typename Unit, size_t... kActions>
-inline ScanStep RunOfAction(uint8_t action, Machine& machine, const Unit*& text, const FoldedRow& row,
-                            FoldedEntry entry, std::index_sequence<kActions...>) {
-  ScanStep step = ScanStep::kNext;
-  static_cast<void>(((action == kActions ? (step = RunOf<static_cast<uint8_t>(kActions)>(machine, text, row, entry),
-                                            true)
-                                         : false) ||
-                     ...));
-  return step;
+// RunOf for the action whose bit `entry` has, chosen by a chain of bit tests, not through a
+// table of jumps; action 1 is tested first and action 0 last (in every grammar here action 0
+// does nothing and 1 reads a digit, the commonest). Answers false for an entry with no action
+// bit (the end of the text or a reject), leaving `step` alone.
+template <typename Machine, typename Unit, size_t... kOrder>
+inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text, const FoldedRow* rows, ScanStep& step,
+                       std::index_sequence<kOrder...>) {
+  constexpr size_t kCount = sizeof...(kOrder);
+  return ((entry & ActionEntryBit((kOrder + 1) % kCount)
+               ? (step = RunOf<static_cast<uint8_t>((kOrder + 1) % kCount)>(machine, text, rows[entry & 0xFFu], entry),
+                  true)
+               : false) ||
+          ...);
 }
 
 }  // namespace scan_detail
@@ -131,15 +137,17 @@ bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
   static_assert(Machine::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
   static constexpr FoldedRows<Machine, Machine::kStateCount> kFolded{};
+  static_assert(Machine::kRejectAction <= 8, "one bit per action in the high byte");
   unsigned state = 0;
   for (;;) {
     const FoldedEntry entry = kFolded.rows[state][NarrowUnit(*text)];
-    if (entry == kEndEntry) break;
-    if (entry == kRejectEntry) return false;
+    ScanStep step = ScanStep::kNext;
+    if (!scan_detail::RunOfEntry(entry, machine, text, kFolded.rows.data(), step,
+                                 std::make_index_sequence<Machine::kRejectAction>())) {
+      if (entry == kEndEntry) break;
+      return false;  // reject
+    }
     state = entry & 0xFFu;
-    const ScanStep step =
-        scan_detail::RunOfAction(static_cast<uint8_t>((entry >> 8) - 1u), machine, text, kFolded.rows[state], entry,
-                                 std::make_index_sequence<Machine::kRejectAction>());
     if (step == ScanStep::kReject) return false;
     if (step == ScanStep::kStop) break;
   }
