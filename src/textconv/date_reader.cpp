@@ -5,7 +5,7 @@
 #include "textconv/field_digits.h"
 #include "textconv/reference_year.h"
 #include "textconv/table_scanner.h"
-#include "textconv/time_of_day_reader.h"
+#include "textconv/time_of_day_machine.h"
 
 namespace varok {
 namespace {
@@ -22,6 +22,7 @@ uint32_t CompleteYear(uint32_t twoDigits, uint32_t reference) {
   return reference + static_cast<uint32_t>(offset < 0 ? offset + 100 : offset) - 50;
 }
 
+// The fields are named, not an indexed array, so that they stay in registers through the scan.
 class DateMachine : public SplitTableMachine<DateGrammar> {
  public:
   template <typename Unit>
@@ -30,13 +31,15 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
       case Grammar::kDigitAction:
         return AppendFieldDigit(current_, byte) ? ScanStep::kNext : ScanStep::kReject;
       case Grammar::kStore:
-        (byte == '-' ? dashSeen_ : slashSeen_) = true;
-        if (dashSeen_ && slashSeen_) return ScanStep::kReject;
-        fields_[separators_++] = current_;  // at most two separators pass the table
+        separatorKinds_ |= byte == '-' ? kDash : kSlash;
+        if (separatorKinds_ == (kDash | kSlash)) return ScanStep::kReject;
+        // At most two separators pass the table: the first ends the first field.
+        (separators_ == 0 ? first_ : second_) = current_;
+        ++separators_;
         current_ = 0;
         return ScanStep::kNext;
       case Grammar::kTimePart:
-        return TextToTimeOfDay(rest, &timePart_) ? ScanStep::kStop : ScanStep::kReject;
+        return ScanValue<TimeOfDayMachine>(rest, &timePart_) ? ScanStep::kStop : ScanStep::kReject;
       default:
         return ScanStep::kNext;
     }
@@ -44,13 +47,16 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
 
   bool Finish(unsigned state) {
     if (state == 0) return false;  // empty or all blank
-    fields_[state - 1] = current_;
-    uint32_t month = fields_[0], day = fields_[1], year = fields_[2];
-    if (dashSeen_) {
+    // The field of the state in hand takes the current value.
+    if (state == 1) first_ = current_;
+    else if (state == 2) second_ = current_;
+    else third_ = current_;
+    uint32_t month = first_, day = second_, year = third_;
+    if (separatorKinds_ & kDash) {
       // Written year-month-day, and only with the year in full.
-      year = fields_[0];
-      month = fields_[1];
-      day = fields_[2];
+      year = first_;
+      month = second_;
+      day = third_;
       if (year < kFirstFullYear) return false;
     }
     const uint32_t reference = ReferenceYear();
@@ -73,11 +79,12 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
   double value() const { return value_; }
 
  private:
-  uint32_t fields_[3] = {0, 0, 0};  // as written: first, second, third
+  static constexpr uint8_t kDash = 1, kSlash = 2;
+
+  uint32_t first_ = 0, second_ = 0, third_ = 0;  // as written
   uint32_t current_ = 0;
   unsigned separators_ = 0;
-  bool dashSeen_ = false;
-  bool slashSeen_ = false;
+  uint8_t separatorKinds_ = 0;  // kDash and kSlash once seen
   double timePart_ = 0.0;
   double value_ = 0.0;
 };

@@ -21,7 +21,17 @@ inline unsigned DaysInMonth(unsigned month, unsigned year) {
 // The day count of a valid date (day, month 1 to 12, year from 1900), counting every year
 // divisible by 4 as a leap year. Not reduced to 16 bits: callers reject counts past
 // kLastDayNumber instead of letting them wrap to a day of 1900.
-uint32_t DayNumber(unsigned day, unsigned month, unsigned year);
+// Months are counted from March (January and February belong to the year before), so that the
+// leap day comes last in its year; floor((month + 1) * 30.6001) is the day count of the months
+// before it. Inline: the date reader's end steps are a few instructions each.
+inline uint32_t DayNumber(unsigned day, unsigned month, unsigned year) {
+  if (month < 3) {
+    month += 12;
+    year -= 1;
+  }
+  month += 1;
+  return day + month * 306001u / 10000u + year / 4u + 365u * year - 694037u;
+}
 
 }  // namespace varok
 

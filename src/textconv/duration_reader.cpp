@@ -32,7 +32,11 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
         field_ = field_ + static_cast<double>(digit) * FractionWeight(++fractionDigits_);
         break;
       case Grammar::kNextField:
-        fields_[fieldIndex_++] = FieldValue();  // at most three colons pass the table
+        // At most three colons pass the table.
+        ++fieldIndex_;
+        thirdLast_ = secondLast_;
+        secondLast_ = last_;
+        last_ = FieldValue();
         whole_ = 0;
         inDouble_ = false;
         break;
@@ -44,7 +48,6 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
 
   bool Finish(unsigned state) {
     const unsigned n = fieldIndex_;
-    fields_[n] = FieldValue();
     if (!digitSeen_) {
       if (n != 0 || state == Grammar::kFractionState) return false;
       value_ = 0.0;  // an empty or all-blank text
@@ -52,14 +55,14 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
     }
     // The last field is seconds, the one before it minutes, then hours, then days; a field is
     // bounded only when a larger unit stands before it.
-    const double seconds = fields_[n];
-    const double minutes = n >= 1 ? fields_[n - 1] : 0.0;
-    const double hours = n >= 2 ? fields_[n - 2] : 0.0;
+    const double seconds = FieldValue();
+    const double minutes = last_;
+    const double hours = secondLast_;
     if (n == 3 && !(hours < 24.0)) return false;
     if (n >= 2 && !(minutes < 60.0)) return false;
     if (n >= 1 && !(seconds < 60.0)) return false;
     double value = 0.0;
-    if (n == 3) value = value + fields_[0];
+    if (n == 3) value = value + thirdLast_;
     if (n >= 2) value = value + hours / 24.0;
     if (n >= 1) value = value + minutes / 1440.0;
     value = value + seconds / 86400.0;
@@ -90,7 +93,9 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
   }
   double FieldValue() const { return inDouble_ ? field_ : static_cast<double>(whole_); }
 
-  double fields_[4] = {0.0, 0.0, 0.0, 0.0};  // the fields done; the one in hand is below
+  // The fields done, from the last one back (0.0 where there was none), named rather than an
+  // indexed array so that they stay in registers; the one in hand is below.
+  double last_ = 0.0, secondLast_ = 0.0, thirdLast_ = 0.0;
   uint64_t whole_ = 0;                       // the field in hand while it is an exact integer
   double field_ = 0.0;                       // the field in hand once it is not
   bool inDouble_ = false;

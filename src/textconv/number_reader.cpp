@@ -102,9 +102,25 @@ double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
   return mantissa;
 }
 
+// The folded entry of a byte of no class: the reject cell.
+constexpr uint16_t kNoClassEntry = FoldCell(ng::Rej);
+static_assert(ng::kClasses[kNonAsciiByte] == kNoClass, "a unit outside ASCII rejects in every state");
+
+inline uint16_t EntryAt(const FoldedRow& row, const char* p) { return row[NarrowUnit(*p)]; }
+
+// A wide unit outside ASCII rejects in every state, so it is answered by a branch that ASCII text
+// never takes, rather than by narrowing every unit before its lookup: that select would lie on
+// the path from each unit to its lookup.
+inline uint16_t EntryAt(const FoldedRow& row, const WideChar* p) {
+  const unsigned unit = *p;
+  if (__builtin_expect(unit >= 0x80, 0)) return kNoClassEntry;
+  return row[unit];
+}
+
+// The byte of a unit whose entry was not the reject cell, so an ASCII unit.
 template <typename Unit>
-inline uint16_t EntryAt(const FoldedRow& row, const Unit* p) {
-  return row[NarrowUnit(*p)];
+inline uint8_t AsciiByte(Unit unit) {
+  return static_cast<uint8_t>(unit);
 }
 
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
@@ -114,7 +130,7 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
                            bool& inDouble) {
   if (!inDouble) {
     do {
-      uint64_t grown = integer * kRadix + DigitValue(NarrowUnit(*p));
+      uint64_t grown = integer * kRadix + DigitValue(AsciiByte(*p));
       if (grown > kExactIntegerLimit) {
         inDouble = true;
         mantissa = static_cast<double>(static_cast<int64_t>(integer));
@@ -127,7 +143,7 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
   }
   do {
     mantissa = mantissa * kRadix;
-    mantissa = mantissa + static_cast<double>(DigitValue(NarrowUnit(*p)));
+    mantissa = mantissa + static_cast<double>(DigitValue(AsciiByte(*p)));
     ++p;
   } while (EntryAt(row, p) == entry);
 }
@@ -164,14 +180,14 @@ bool ReadNumber(const Unit* p, double* value) {
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
       do {
         fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-        mantissa = mantissa + static_cast<double>(DigitValue(NarrowUnit(*p))) * kFractionScales[fractionDigits];
+        mantissa = mantissa + static_cast<double>(DigitValue(AsciiByte(*p))) * kFractionScales[fractionDigits];
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry == kEndOfText) {
       break;
     } else if (entry & ActionBit(ng::kExponentDigit)) {
       do {
-        exponent = std::min(exponent * 10 + DigitValue(NarrowUnit(*p)), kExponentLimit);
+        exponent = std::min(exponent * 10 + DigitValue(AsciiByte(*p)), kExponentLimit);
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry & ActionBit(ng::kHexDigit)) {

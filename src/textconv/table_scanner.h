@@ -1,7 +1,9 @@
 // The one scan loop behind every text grammar: a state machine over the bytes of a text, driven
 // by the grammar's static tables. A grammar ("machine") supplies:
 //   kClasses[256]                 the class of each byte, or kNoClass
-//   kRejectAction                 the action code that ends the scan with failure
+//   kRejectAction                 the action code that ends the scan with failure; every
+//                                 other action code is below it
+//   kStateCount                   the number of states
 //   Transition TransitionFor(cls, state)
 //   ScanStep Apply(action, byte, rest)   performs the action; rest is the text after the byte
 //   bool Finish(state)            the end-of-text checks; true accepts
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "textconv/text_units.h"
 
@@ -49,28 +52,104 @@ template <typename Grammar>
 struct SplitTableMachine {
   static constexpr const ByteClassTable& kClasses = Grammar::kClasses;
   static constexpr uint8_t kRejectAction = Grammar::kReject;
+  static constexpr unsigned kStateCount = Grammar::kStateCount;
 
-  static Transition TransitionFor(uint8_t cls, unsigned state) {
+  static constexpr Transition TransitionFor(uint8_t cls, unsigned state) {
     return Transition{Grammar::kActions[cls][state], Grammar::kNext[cls][state]};
   }
 };
 
+// The grammar's class and transition tables folded, at compile time, into one row of 256 entries
+// per state, so that a byte costs one lookup: entry = bit (8 + action) | next state, with
+// kRejectEntry for a reject cell or a byte of no class and kEndEntry for the NUL, neither of
+// which has an action bit. One bit per action lets the scan tell an action from the entry
+// itself, with one test each and no decoding.
+using FoldedEntry = uint16_t;
+constexpr FoldedEntry kEndEntry = 0;
+constexpr FoldedEntry kRejectEntry = 0xFF;
+
+constexpr FoldedEntry ActionEntryBit(unsigned action) { return static_cast<FoldedEntry>(1u << (8 + action)); }
+
+template <typename Machine, unsigned kStates>
+struct FoldedRows {
+  std::array<std::array<FoldedEntry, 256>, kStates> rows{};
+
+  constexpr FoldedRows() {
+    for (unsigned state = 0; state < kStates; ++state) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        const uint8_t cls = Machine::kClasses[byte];
+        FoldedEntry entry = kRejectEntry;
+        if (cls != kNoClass) {
+          const Transition step = Machine::TransitionFor(cls, state);
+          if (step.action != Machine::kRejectAction)
+            entry = static_cast<FoldedEntry>(ActionEntryBit(step.action) | step.next);
+        }
+        rows[state][byte] = entry;
+      }
+      rows[state][0] = kEndEntry;
+    }
+  }
+};
+
+namespace scan_detail {
+
+using FoldedRow = std::array<FoldedEntry, 256>;
+
+// Performs `kAction` on the byte at `text` and on every following byte that `row` gives `entry`
+// again; `text` ends past the last byte read. With the action known at compile time, the loop
+// holds only that action's work, the next lookup and the exit test.
+template <uint8_t kAction, typename Machine, typename Unit>
+inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row, FoldedEntry entry) {
+  do {
+    const ScanStep step = machine.Apply(kAction, NarrowUnit(*text), text + 1);
+    ++text;
+    if (step != ScanStep::kNext) return step;
+  } while (row[NarrowUnit(*text)] == entry);
+  return ScanStep::kNext;
+}
+
+// RunOf for the action whose bit `entry` has, chosen by a chain of bit tests, not through a
+// table of jumps; action 1 is tested first and action 0 last (in every grammar here action 0
+// does nothing and 1 reads a digit, the commonest). Answers false for an entry with no action
+// bit (the end of the text or a reject), leaving `step` alone.
+template <typename Machine, typename Unit, size_t... kOrder>
+inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text, const FoldedRow* rows, ScanStep& step,
+                       std::index_sequence<kOrder...>) {
+  constexpr size_t kCount = sizeof...(kOrder);
+  return ((entry & ActionEntryBit((kOrder + 1) % kCount)
+               ? (step = RunOf<static_cast<uint8_t>((kOrder + 1) % kCount)>(machine, text, rows[entry & 0xFFu], entry),
+                  true)
+               : false) ||
+          ...);
+}
+
+}  // namespace scan_detail
+
 // Runs `machine` over the NUL-terminated `text` from state 0 and answers Finish on the final
-// state. Texts of any length are read whole, one byte at a time; nothing is allocated.
+// state. Texts of any length are read whole, once; nothing is allocated.
+//
+// Each byte costs one lookup in the folded rows. After a byte's action, the bytes that give the
+// same entry from the state it led to (a run of digits, of blanks) are read by an inner loop
+// that does that one action and whose only branch is its exit, and whose lookups do not wait on
+// the state: a byte-at-a-time scan makes every lookup wait for the one before it.
 template <typename Machine, typename Unit>
 bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
+  static_assert(Machine::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
+  static constexpr FoldedRows<Machine, Machine::kStateCount> kFolded{};
+  static_assert(Machine::kRejectAction <= 8, "one bit per action in the high byte");
   unsigned state = 0;
-  for (; *text != 0; ++text) {
-    const uint8_t byte = NarrowUnit(*text);
-    const uint8_t cls = Machine::kClasses[byte];
-    if (cls == kNoClass) return false;
-    const Transition step = Machine::TransitionFor(cls, state);
-    if (step.action == Machine::kRejectAction) return false;
-    state = step.next;
-    const ScanStep next = machine.Apply(step.action, byte, text + 1);
-    if (next == ScanStep::kReject) return false;
-    if (next == ScanStep::kStop) break;
+  for (;;) {
+    const FoldedEntry entry = kFolded.rows[state][NarrowUnit(*text)];
+    ScanStep step = ScanStep::kNext;
+    if (!scan_detail::RunOfEntry(entry, machine, text, kFolded.rows.data(), step,
+                                 std::make_index_sequence<Machine::kRejectAction>())) {
+      if (entry == kEndEntry) break;
+      return false;  // reject
+    }
+    state = entry & 0xFFu;
+    if (step == ScanStep::kReject) return false;
+    if (step == ScanStep::kStop) break;
   }
   return machine.Finish(state);
 }

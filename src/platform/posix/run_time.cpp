@@ -45,8 +45,16 @@ TaskAllocator& TheTaskAllocator() {
 
 }  // namespace
 
+// Equal characters fold to equal characters, and only NUL folds to NUL (a folded character is
+// the character itself or a lower-case letter), so a pair of equal characters is passed without
+// folding either: the answers are those of folding every pair, and a text that matches in case
+// costs no call of the locale's folding.
 int _stricmp(const char* a, const char* b) {
   for (;; ++a, ++b) {
+    if (*a == *b) {
+      if (*a == 0) return 0;
+      continue;
+    }
     int x = FoldLower(*a), y = FoldLower(*b);
     if (x != y || x == 0) return x - y;
   }
@@ -62,6 +70,10 @@ int _strnicmp(const char* a, const char* b, size_t count) {
 
 int _wcsicmp(const WideChar* a, const WideChar* b) {
   for (;; ++a, ++b) {
+    if (*a == *b) {  // as in _stricmp
+      if (*a == 0) return 0;
+      continue;
+    }
     int x = FoldLowerWide(*a), y = FoldLowerWide(*b);
     if (x != y || x == 0) return x - y;
   }

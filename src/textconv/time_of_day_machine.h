@@ -1,0 +1,66 @@
+// The time-of-day reader's machine for the table scanner: hours:minutes or hours:minutes:seconds.
+// In a header so that the date reader, which hands it the text after a date's blank, runs it
+// inline.
+#ifndef VAROK_SRC_TEXTCONV_TIME_OF_DAY_MACHINE_H
+#define VAROK_SRC_TEXTCONV_TIME_OF_DAY_MACHINE_H
+
+#include <cstdint>
+
+#include "textconv/day_fractions.h"
+#include "textconv/field_digits.h"
+#include "textconv/table_scanner.h"
+#include "textconv/time_of_day_grammar.h"
+
+namespace varok {
+
+// Run by ScanValue: on acceptance, value() is the time as a fraction of a day.
+class TimeOfDayMachine : public SplitTableMachine<TimeOfDayGrammar> {
+ public:
+  template <typename Unit>
+  ScanStep Apply(uint8_t action, uint8_t byte, const Unit* /*rest*/) {
+    if (action == TimeOfDayGrammar::kDigitAction) {
+      digitSeen_ = true;
+      if (!AppendFieldDigit(current_, byte)) return ScanStep::kReject;
+    } else if (action == TimeOfDayGrammar::kStore) {
+      // At most two colons pass the table: the first ends the hour, the second the minute.
+      (colons_ == 0 ? hours_ : minutes_) = current_;
+      ++colons_;
+      current_ = 0;
+    }
+    return ScanStep::kNext;
+  }
+
+  bool Finish(unsigned /*state*/) {
+    if (!digitSeen_ && colons_ != 0) return false;
+    if (colons_ == 0) return false;  // hours and minutes at least
+    // The field numbered by the colon count takes the current value.
+    const uint32_t hours = hours_;
+    const uint32_t minutes = colons_ == 1 ? current_ : minutes_;
+    const uint32_t seconds = colons_ == 2 ? current_ : 0;
+    double value = 0.0;
+    if (colons_ == 2) {
+      if (seconds >= 60) return false;
+      value = value + kSecondsInDays[seconds];
+    }
+    if (minutes >= 60) return false;
+    value = value + kMinutesInDays[minutes];
+    if (hours >= 24) return false;
+    value = value + kHoursInDays[hours];
+    value_ = value;
+    return true;
+  }
+
+  double value() const { return value_; }
+
+ private:
+  // Named rather than an indexed array, so that they stay in registers.
+  uint32_t hours_ = 0, minutes_ = 0;
+  uint32_t current_ = 0;
+  unsigned colons_ = 0;
+  bool digitSeen_ = false;
+  double value_ = 0.0;
+};
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_TEXTCONV_TIME_OF_DAY_MACHINE_H
