@@ -63,16 +63,44 @@ static_assert(ng::kClasses[0] == kNoClass, "NUL is in no class, so its folded en
 
 constexpr unsigned NextOf(uint16_t entry) { return entry & 0xFF; }
 
-// Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
-// is an integer no greater than 2^53.
-constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;
 
 // Exponent digits saturate here instead of wrapping: any exponent this large already overflows
 // or underflows a double.
 constexpr uint32_t kExponentLimit = 0xFFFF;
 
+// Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
+// is an integer no greater than 2^53.
+constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;
+
 // The value of a digit byte: "0" to "9" give 0 to 9, "A" to "F" and "a" to "f" give 10 to 15.
-inline unsigned DigitValue(uint8_t byte) { return (byte & 0x0Fu) + 9u * (byte >> 6); }
+// A decimal action is only ever taken on "0" to "9" (checked below), whose value is their low
+// four bits; only hex digits need the letters' correction.
+template <unsigned kRadix>
+inline unsigned DigitValue(uint8_t byte) {
+  return kRadix == 10 ? (byte & 0x0Fu) : (byte & 0x0Fu) + 9u * (byte >> 6);
+}
+
+// True when every byte on which the grammar takes `action` is a decimal digit.
+constexpr bool TakenOnDecimalDigitsOnly(unsigned action) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const uint8_t cls = ng::kClasses[byte];
+    if (cls == kNoClass || (byte >= '0' && byte <= '9')) continue;
+    for (unsigned state = 0; state < ng::kStateCount; ++state)
+      if ((ng::kTransitions[cls][state] >> 8) == action) return false;
+  }
+  return true;
+}
+static_assert(TakenOnDecimalDigitsOnly(ng::kIntegerDigit) && TakenOnDecimalDigitsOnly(ng::kFractionDigit) &&
+                  TakenOnDecimalDigitsOnly(ng::kExponentDigit),
+              "decimal digit actions read their digit as the byte's low four bits");
+
+// Digits that a run starting from the integer 0 may add without a test: 10^15 - 1 and
+// 16^13 - 1 are below 2^53, so every intermediate value of the double arithmetic is exact.
+template <unsigned kRadix>
+constexpr unsigned kUntestedDigits = kRadix == 10 ? 15 : 13;
+constexpr uint64_t PowerOf(uint64_t radix, unsigned count) { return count == 0 ? 1 : radix * PowerOf(radix, count - 1); }
+static_assert(PowerOf(10, kUntestedDigits<10>) <= kExactIntegerLimit && PowerOf(16, kUntestedDigits<16>) <= kExactIntegerLimit,
+              "untested digits stay exact");
 
 // base^(2^k) for k = 0, 1, 2...: the bases that repeated squaring goes through, squared at
 // compile time with the same rounding as at run time. From some k on they are infinity (10.0)
@@ -125,12 +153,22 @@ inline uint8_t AsciiByte(Unit unit) {
 
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
 // `row` gives `entry` again), exactly in integers up to 2^53 and in doubles from there.
+// From the integer 0 the first kUntestedDigits digits are read with no exactness test; the rest,
+// if any, one test per digit until the value leaves the integers.
 template <unsigned kRadix, typename Unit>
 inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer, double& mantissa,
                            bool& inDouble) {
+  if (!inDouble && integer == 0) {
+    unsigned left = kUntestedDigits<kRadix>;
+    do {
+      integer = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+      ++p;
+    } while (--left != 0 && EntryAt(row, p) == entry);
+    if (left != 0 || EntryAt(row, p) != entry) return;
+  }
   if (!inDouble) {
     do {
-      uint64_t grown = integer * kRadix + DigitValue(AsciiByte(*p));
+      uint64_t grown = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
       if (grown > kExactIntegerLimit) {
         inDouble = true;
         mantissa = static_cast<double>(static_cast<int64_t>(integer));
@@ -143,34 +181,34 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
   }
   do {
     mantissa = mantissa * kRadix;
-    mantissa = mantissa + static_cast<double>(DigitValue(AsciiByte(*p)));
+    mantissa = mantissa + static_cast<double>(DigitValue<kRadix>(AsciiByte(*p)));
     ++p;
   } while (EntryAt(row, p) == entry);
 }
 
+// The scan from `state` at `p`, with the exact integer read so far: the whole grammar. Kept out
+// of line, so that the entry below, which answers most integers alone, pays none of its set-up.
 template <typename Unit>
-bool ReadNumber(const Unit* p, double* value) {
-  uint64_t integer = 0;     // the value while it is an exact integer
-  double mantissa = 0.0;    // the value once it is not (`inDouble`)
+__attribute__((noinline)) bool ReadFrom(const Unit* p, unsigned state, uint64_t integer, double* value) {
+  double mantissa = 0.0;    // the value once it is not an exact integer (`inDouble`)
   bool inDouble = false;
   uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
-  bool negative = false, exponentNegative = false;
-  unsigned state = 0;
+  uint16_t signs = 0;       // the sign bits of the entries that took a "-"
 
+  // The state is kept as its row, so that a step goes from entry to row with no index arithmetic.
+  const FoldedRow* stateRow = &kFolded[state];
   for (;;) {
-    const uint16_t entry = EntryAt(kFolded[state], p);
-    const unsigned next = NextOf(entry);
-    const FoldedRow& row = kFolded[next];
+    const uint16_t entry = EntryAt(*stateRow, p);
+    const FoldedRow& row = kFolded[NextOf(entry)];
     // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
     // action code with each value instead becomes an indirect jump through a table, which
     // mispredicts on nearly every run.
     if (entry & ActionBit(ng::kIntegerDigit)) {
       ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
     } else if (entry & kSingleByteBits) {
-      const bool minus = NarrowUnit(*p) == '-';
-      negative |= minus & ((entry & ActionBit(ng::kSignAction)) != 0);
-      exponentNegative |= minus & ((entry & ActionBit(ng::kExponentSign)) != 0);
+      const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
+      signs |= minus & entry;
       ++p;
     } else if (entry & ActionBit(ng::kFractionDigit)) {
       if (!inDouble) {
@@ -180,14 +218,14 @@ bool ReadNumber(const Unit* p, double* value) {
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
       do {
         fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-        mantissa = mantissa + static_cast<double>(DigitValue(AsciiByte(*p))) * kFractionScales[fractionDigits];
+        mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) * kFractionScales[fractionDigits];
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry == kEndOfText) {
       break;
     } else if (entry & ActionBit(ng::kExponentDigit)) {
       do {
-        exponent = std::min(exponent * 10 + DigitValue(AsciiByte(*p)), kExponentLimit);
+        exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry & ActionBit(ng::kHexDigit)) {
@@ -195,14 +233,36 @@ bool ReadNumber(const Unit* p, double* value) {
     } else {
       return false;  // reject
     }
-    state = next;
+    stateRow = &row;
   }
 
-  if (!ng::kAccepts[state]) return false;
+  if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
   double result = inDouble ? mantissa : static_cast<double>(static_cast<int64_t>(integer));
-  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN.
-  if (result != 0.0) result = ApplyExponent(result, exponent, exponentNegative);
-  *value = negative ? -result : result;
+  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
+  // exponent multiplies by nothing.
+  if (exponent != 0 && result != 0.0) result = ApplyExponent(result, exponent, (signs & ActionBit(ng::kExponentSign)) != 0);
+  *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
+  return true;
+}
+
+// The entry: a text that begins with an integer digit reads its first run at once, and if the
+// text ends there, answers with no further set-up; any other text, or the rest of one, goes
+// through the whole scan. Both give the same bits: the run is the same arithmetic.
+template <typename Unit>
+inline bool ReadNumber(const Unit* p, double* value) {
+  const uint16_t entry = EntryAt(kFolded[0], p);
+  if (!(entry & ActionBit(ng::kIntegerDigit))) return ReadFrom(p, 0, 0, value);
+  const unsigned state = NextOf(entry);
+  const FoldedRow& row = kFolded[state];
+  uint64_t integer = 0;
+  unsigned left = kUntestedDigits<10>;
+  do {
+    integer = integer * 10 + DigitValue<10>(AsciiByte(*p));
+    ++p;
+  } while (--left != 0 && EntryAt(row, p) == entry);
+  const uint16_t after = EntryAt(row, p);
+  if (after != kEndOfText || !ng::kAccepts[state]) return ReadFrom(p, state, integer, value);
+  *value = static_cast<double>(static_cast<int64_t>(integer));
   return true;
 }
 
