@@ -151,21 +151,26 @@ inline uint8_t AsciiByte(Unit unit) {
   return static_cast<uint8_t>(unit);
 }
 
+// Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
+// with no exactness test (none is needed, see kUntestedDigits). Returns whether the run goes on.
+template <unsigned kRadix, typename Unit>
+inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer) {
+  unsigned left = kUntestedDigits<kRadix>;
+  do {
+    integer = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+    ++p;
+  } while (--left != 0 && EntryAt(row, p) == entry);
+  return left == 0 && EntryAt(row, p) == entry;
+}
+
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
 // `row` gives `entry` again), exactly in integers up to 2^53 and in doubles from there.
-// From the integer 0 the first kUntestedDigits digits are read with no exactness test; the rest,
-// if any, one test per digit until the value leaves the integers.
+// From the integer 0 the first kUntestedDigits digits need no exactness test; the rest, if any,
+// are tested one by one until the value leaves the integers.
 template <unsigned kRadix, typename Unit>
 inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer, double& mantissa,
                            bool& inDouble) {
-  if (!inDouble && integer == 0) {
-    unsigned left = kUntestedDigits<kRadix>;
-    do {
-      integer = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
-      ++p;
-    } while (--left != 0 && EntryAt(row, p) == entry);
-    if (left != 0 || EntryAt(row, p) != entry) return;
-  }
+  if (!inDouble && integer == 0 && !ReadUntestedDigits<kRadix>(p, row, entry, integer)) return;
   if (!inDouble) {
     do {
       uint64_t grown = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
@@ -255,13 +260,8 @@ inline bool ReadNumber(const Unit* p, double* value) {
   const unsigned state = NextOf(entry);
   const FoldedRow& row = kFolded[state];
   uint64_t integer = 0;
-  unsigned left = kUntestedDigits<10>;
-  do {
-    integer = integer * 10 + DigitValue<10>(AsciiByte(*p));
-    ++p;
-  } while (--left != 0 && EntryAt(row, p) == entry);
-  const uint16_t after = EntryAt(row, p);
-  if (after != kEndOfText || !ng::kAccepts[state]) return ReadFrom(p, state, integer, value);
+  ReadUntestedDigits<10>(p, row, entry, integer);
+  if (EntryAt(row, p) != kEndOfText || !ng::kAccepts[state]) return ReadFrom(p, state, integer, value);
   *value = static_cast<double>(static_cast<int64_t>(integer));
   return true;
 }
