@@ -95,12 +95,17 @@ static_assert(TakenOnDecimalDigitsOnly(ng::kIntegerDigit) && TakenOnDecimalDigit
               "decimal digit actions read their digit as the byte's low four bits");
 
 // Digits that a run starting from the integer 0 may add without a test: 10^15 - 1 and
-// 16^13 - 1 are below 2^53, so every intermediate value of the double arithmetic is exact.
+// 16^13 - 1 are below 2^53, so every intermediate value of the double arithmetic is exact. The
+// first kNarrowDigits of them fit 32 bits, which on a 32-bit target is one register instead of two.
 template <unsigned kRadix>
 constexpr unsigned kUntestedDigits = kRadix == 10 ? 15 : 13;
+template <unsigned kRadix>
+constexpr unsigned kNarrowDigits = kRadix == 10 ? 9 : 8;
 constexpr uint64_t PowerOf(uint64_t radix, unsigned count) { return count == 0 ? 1 : radix * PowerOf(radix, count - 1); }
 static_assert(PowerOf(10, kUntestedDigits<10>) <= kExactIntegerLimit && PowerOf(16, kUntestedDigits<16>) <= kExactIntegerLimit,
               "untested digits stay exact");
+static_assert(PowerOf(10, kNarrowDigits<10>) <= uint64_t{INT32_MAX} + 1 && PowerOf(16, kNarrowDigits<16>) <= UINT32_MAX + uint64_t{1},
+              "narrow digits fit 32 bits");
 
 // base^(2^k) for k = 0, 1, 2...: the bases that repeated squaring goes through, squared at
 // compile time with the same rounding as at run time. From some k on they are infinity (10.0)
@@ -151,16 +156,25 @@ inline uint8_t AsciiByte(Unit unit) {
   return static_cast<uint8_t>(unit);
 }
 
+// Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
+// its size. Returns whether the run goes on after them.
+template <unsigned kRadix, typename Integer, typename Unit>
+inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator, unsigned count) {
+  do {
+    accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+    ++p;
+  } while (--count != 0 && EntryAt(row, p) == entry);
+  return count == 0 && EntryAt(row, p) == entry;
+}
+
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
 // with no exactness test (none is needed, see kUntestedDigits). Returns whether the run goes on.
 template <unsigned kRadix, typename Unit>
 inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer) {
-  unsigned left = kUntestedDigits<kRadix>;
-  do {
-    integer = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
-    ++p;
-  } while (--left != 0 && EntryAt(row, p) == entry);
-  return left == 0 && EntryAt(row, p) == entry;
+  uint32_t narrow = 0;
+  const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>);
+  integer = narrow;
+  return more && AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>);
 }
 
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
@@ -191,18 +205,19 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
   } while (EntryAt(row, p) == entry);
 }
 
-// The scan from `state` at `p`, with the exact integer read so far: the whole grammar. Kept out
-// of line, so that the entry below, which answers most integers alone, pays none of its set-up.
+// The scan from the state of `stateRow` at `p`, with the exact integer and the sign bits (see
+// `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
+// answers most integers alone, pays none of its set-up.
 template <typename Unit>
-__attribute__((noinline)) bool ReadFrom(const Unit* p, unsigned state, uint64_t integer, double* value) {
+__attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer, uint16_t signs,
+                                        double* value) {
   double mantissa = 0.0;    // the value once it is not an exact integer (`inDouble`)
   bool inDouble = false;
   uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
-  uint16_t signs = 0;       // the sign bits of the entries that took a "-"
 
-  // The state is kept as its row, so that a step goes from entry to row with no index arithmetic.
-  const FoldedRow* stateRow = &kFolded[state];
+  // `signs` holds the action bits of the entries that took a "-". The state is kept as its row,
+  // so that a step goes from entry to row with no index arithmetic.
   for (;;) {
     const uint16_t entry = EntryAt(*stateRow, p);
     const FoldedRow& row = kFolded[NextOf(entry)];
@@ -250,20 +265,35 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, unsigned state, uint64_t 
   return true;
 }
 
-// The entry: a text that begins with an integer digit reads its first run at once, and if the
-// text ends there, answers with no further set-up; any other text, or the rest of one, goes
-// through the whole scan. Both give the same bits: the run is the same arithmetic.
+// The entry: a text that begins with a sign or an integer digit takes them here, and one that
+// ends after at most kNarrowDigits integer digits is answered with no further set-up; any other
+// text, or the rest of one, goes on through the whole scan. The steps taken here are the scan's
+// own, so the answers are the same bits.
 template <typename Unit>
 inline bool ReadNumber(const Unit* p, double* value) {
-  const uint16_t entry = EntryAt(kFolded[0], p);
-  if (!(entry & ActionBit(ng::kIntegerDigit))) return ReadFrom(p, 0, 0, value);
-  const unsigned state = NextOf(entry);
-  const FoldedRow& row = kFolded[state];
-  uint64_t integer = 0;
-  ReadUntestedDigits<10>(p, row, entry, integer);
-  if (EntryAt(row, p) != kEndOfText || !ng::kAccepts[state]) return ReadFrom(p, state, integer, value);
-  *value = static_cast<double>(static_cast<int64_t>(integer));
-  return true;
+  const FoldedRow* stateRow = &kFolded[0];
+  uint16_t entry = EntryAt(*stateRow, p);
+  uint16_t signs = 0;
+  if (entry & ActionBit(ng::kSignAction)) {
+    signs = NarrowUnit(*p) == '-' ? entry : 0;
+    ++p;
+    stateRow = &kFolded[NextOf(entry)];
+    entry = EntryAt(*stateRow, p);
+  }
+  if (!(entry & ActionBit(ng::kIntegerDigit))) return ReadFrom(p, stateRow, 0, signs, value);
+  const FoldedRow& row = kFolded[NextOf(entry)];
+  uint32_t narrow = 0;
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndOfText &&
+      ng::kAccepts[NextOf(entry)]) {
+    // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
+    const double result = static_cast<double>(static_cast<int32_t>(narrow));
+    *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
+    return true;
+  }
+  uint64_t integer = narrow;
+  if (EntryAt(row, p) == entry)
+    AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
+  return ReadFrom(p, &row, integer, signs, value);
 }
 
 }  // namespace
