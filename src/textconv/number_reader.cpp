@@ -156,6 +156,14 @@ inline uint8_t AsciiByte(Unit unit) {
   return static_cast<uint8_t>(unit);
 }
 
+// The double of an exact integer (at most 2^53, so the conversion is exact either way). A value
+// below 2^31 takes the signed 32-bit conversion, which a 32-bit target has as one instruction
+// where the 64-bit one goes through the x87 unit and memory.
+inline double ExactDouble(uint64_t integer) {
+  return (integer >> 31) == 0 ? static_cast<double>(static_cast<int32_t>(integer))
+                              : static_cast<double>(static_cast<int64_t>(integer));
+}
+
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
 // its size. Returns whether the run goes on after them.
 template <unsigned kRadix, typename Integer, typename Unit>
@@ -190,7 +198,7 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
       uint64_t grown = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
       if (grown > kExactIntegerLimit) {
         inDouble = true;
-        mantissa = static_cast<double>(static_cast<int64_t>(integer));
+        mantissa = ExactDouble(integer);
         break;
       }
       integer = grown;
@@ -233,7 +241,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
     } else if (entry & ActionBit(ng::kFractionDigit)) {
       if (!inDouble) {
         inDouble = true;
-        mantissa = static_cast<double>(static_cast<int64_t>(integer));
+        mantissa = ExactDouble(integer);
       }
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
       do {
@@ -257,7 +265,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   }
 
   if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
-  double result = inDouble ? mantissa : static_cast<double>(static_cast<int64_t>(integer));
+  double result = inDouble ? mantissa : ExactDouble(integer);
   // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
   // exponent multiplies by nothing.
   if (exponent != 0 && result != 0.0) result = ApplyExponent(result, exponent, (signs & ActionBit(ng::kExponentSign)) != 0);
@@ -280,7 +288,11 @@ inline bool ReadNumber(const Unit* p, double* value) {
     stateRow = &kFolded[NextOf(entry)];
     entry = EntryAt(*stateRow, p);
   }
-  if (!(entry & ActionBit(ng::kIntegerDigit))) return ReadFrom(p, stateRow, 0, signs, value);
+  if (!(entry & ActionBit(ng::kIntegerDigit))) {
+    // Words and other texts that are no numbers mostly end here, on their first byte.
+    if (entry & ActionBit(ng::kReject)) return false;
+    return ReadFrom(p, stateRow, 0, signs, value);
+  }
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
   if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndOfText &&
