@@ -63,16 +63,49 @@ static_assert(ng::kClasses[0] == kNoClass, "NUL is in no class, so its folded en
 
 constexpr unsigned NextOf(uint16_t entry) { return entry & 0xFF; }
 
-// Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
-// is an integer no greater than 2^53.
-constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;
 
 // Exponent digits saturate here instead of wrapping: any exponent this large already overflows
 // or underflows a double.
 constexpr uint32_t kExponentLimit = 0xFFFF;
 
+// Integer arithmetic gives the double arithmetic's value exactly while every intermediate value
+// is an integer no greater than 2^53.
+constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;
+
 // The value of a digit byte: "0" to "9" give 0 to 9, "A" to "F" and "a" to "f" give 10 to 15.
-inline unsigned DigitValue(uint8_t byte) { return (byte & 0x0Fu) + 9u * (byte >> 6); }
+// A decimal action is only ever taken on "0" to "9" (checked below), whose value is their low
+// four bits; only hex digits need the letters' correction.
+template <unsigned kRadix>
+inline unsigned DigitValue(uint8_t byte) {
+  return kRadix == 10 ? (byte & 0x0Fu) : (byte & 0x0Fu) + 9u * (byte >> 6);
+}
+
+// True when every byte on which the grammar takes `action` is a decimal digit.
+constexpr bool TakenOnDecimalDigitsOnly(unsigned action) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const uint8_t cls = ng::kClasses[byte];
+    if (cls == kNoClass || (byte >= '0' && byte <= '9')) continue;
+    for (unsigned state = 0; state < ng::kStateCount; ++state)
+      if ((ng::kTransitions[cls][state] >> 8) == action) return false;
+  }
+  return true;
+}
+static_assert(TakenOnDecimalDigitsOnly(ng::kIntegerDigit) && TakenOnDecimalDigitsOnly(ng::kFractionDigit) &&
+                  TakenOnDecimalDigitsOnly(ng::kExponentDigit),
+              "decimal digit actions read their digit as the byte's low four bits");
+
+// Digits that a run starting from the integer 0 may add without a test: 10^15 - 1 and
+// 16^13 - 1 are below 2^53, so every intermediate value of the double arithmetic is exact. The
+// first kNarrowDigits of them fit 32 bits, which on a 32-bit target is one register instead of two.
+template <unsigned kRadix>
+constexpr unsigned kUntestedDigits = kRadix == 10 ? 15 : 13;
+template <unsigned kRadix>
+constexpr unsigned kNarrowDigits = kRadix == 10 ? 9 : 8;
+constexpr uint64_t PowerOf(uint64_t radix, unsigned count) { return count == 0 ? 1 : radix * PowerOf(radix, count - 1); }
+static_assert(PowerOf(10, kUntestedDigits<10>) <= kExactIntegerLimit && PowerOf(16, kUntestedDigits<16>) <= kExactIntegerLimit,
+              "untested digits stay exact");
+static_assert(PowerOf(10, kNarrowDigits<10>) <= uint64_t{INT32_MAX} + 1 && PowerOf(16, kNarrowDigits<16>) <= UINT32_MAX + uint64_t{1},
+              "narrow digits fit 32 bits");
 
 // base^(2^k) for k = 0, 1, 2...: the bases that repeated squaring goes through, squared at
 // compile time with the same rounding as at run time. From some k on they are infinity (10.0)
@@ -123,17 +156,49 @@ inline uint8_t AsciiByte(Unit unit) {
   return static_cast<uint8_t>(unit);
 }
 
+// The double of an exact integer (at most 2^53, so the conversion is exact either way). A value
+// below 2^31 takes the signed 32-bit conversion, which a 32-bit target has as one instruction
+// where the 64-bit one goes through the x87 unit and memory.
+inline double ExactDouble(uint64_t integer) {
+  return (integer >> 31) == 0 ? static_cast<double>(static_cast<int32_t>(integer))
+                              : static_cast<double>(static_cast<int64_t>(integer));
+}
+
+// Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
+// its size. Returns whether the run goes on after them.
+template <unsigned kRadix, typename Integer, typename Unit>
+inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator, unsigned count) {
+  do {
+    accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+    ++p;
+  } while (--count != 0 && EntryAt(row, p) == entry);
+  return count == 0 && EntryAt(row, p) == entry;
+}
+
+// Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
+// with no exactness test (none is needed, see kUntestedDigits). Returns whether the run goes on.
+template <unsigned kRadix, typename Unit>
+inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer) {
+  uint32_t narrow = 0;
+  const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>);
+  integer = narrow;
+  return more && AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>);
+}
+
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
 // `row` gives `entry` again), exactly in integers up to 2^53 and in doubles from there.
+// From the integer 0 the first kUntestedDigits digits need no exactness test; the rest, if any,
+// are tested one by one until the value leaves the integers.
 template <unsigned kRadix, typename Unit>
 inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer, double& mantissa,
                            bool& inDouble) {
+  if (!inDouble && integer == 0 && !ReadUntestedDigits<kRadix>(p, row, entry, integer)) return;
   if (!inDouble) {
     do {
-      uint64_t grown = integer * kRadix + DigitValue(AsciiByte(*p));
+      uint64_t grown = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
       if (grown > kExactIntegerLimit) {
         inDouble = true;
-        mantissa = static_cast<double>(static_cast<int64_t>(integer));
+        mantissa = ExactDouble(integer);
         break;
       }
       integer = grown;
@@ -143,51 +208,52 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
   }
   do {
     mantissa = mantissa * kRadix;
-    mantissa = mantissa + static_cast<double>(DigitValue(AsciiByte(*p)));
+    mantissa = mantissa + static_cast<double>(DigitValue<kRadix>(AsciiByte(*p)));
     ++p;
   } while (EntryAt(row, p) == entry);
 }
 
+// The scan from the state of `stateRow` at `p`, with the exact integer and the sign bits (see
+// `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
+// answers most integers alone, pays none of its set-up.
 template <typename Unit>
-bool ReadNumber(const Unit* p, double* value) {
-  uint64_t integer = 0;     // the value while it is an exact integer
-  double mantissa = 0.0;    // the value once it is not (`inDouble`)
+__attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer, uint16_t signs,
+                                        double* value) {
+  double mantissa = 0.0;    // the value once it is not an exact integer (`inDouble`)
   bool inDouble = false;
   uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
-  bool negative = false, exponentNegative = false;
-  unsigned state = 0;
 
+  // `signs` holds the action bits of the entries that took a "-". The state is kept as its row,
+  // so that a step goes from entry to row with no index arithmetic.
   for (;;) {
-    const uint16_t entry = EntryAt(kFolded[state], p);
-    const unsigned next = NextOf(entry);
-    const FoldedRow& row = kFolded[next];
+    const uint16_t entry = EntryAt(*stateRow, p);
+    const FoldedRow& row = kFolded[NextOf(entry)];
     // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
     // action code with each value instead becomes an indirect jump through a table, which
     // mispredicts on nearly every run.
     if (entry & ActionBit(ng::kIntegerDigit)) {
       ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
     } else if (entry & kSingleByteBits) {
-      const bool minus = NarrowUnit(*p) == '-';
-      negative |= minus & ((entry & ActionBit(ng::kSignAction)) != 0);
-      exponentNegative |= minus & ((entry & ActionBit(ng::kExponentSign)) != 0);
+      const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
+      signs |= minus & entry;
       ++p;
     } else if (entry & ActionBit(ng::kFractionDigit)) {
       if (!inDouble) {
         inDouble = true;
-        mantissa = static_cast<double>(static_cast<int64_t>(integer));
+        mantissa = ExactDouble(integer);
       }
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
       do {
         fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-        mantissa = mantissa + static_cast<double>(DigitValue(AsciiByte(*p))) * kFractionScales[fractionDigits];
+        mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) * kFractionScales[fractionDigits];
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry == kEndOfText) {
       break;
     } else if (entry & ActionBit(ng::kExponentDigit)) {
       do {
-        exponent = std::min(exponent * 10 + DigitValue(AsciiByte(*p)), kExponentLimit);
+        exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry & ActionBit(ng::kHexDigit)) {
@@ -195,15 +261,51 @@ bool ReadNumber(const Unit* p, double* value) {
     } else {
       return false;  // reject
     }
-    state = next;
+    stateRow = &row;
   }
 
-  if (!ng::kAccepts[state]) return false;
-  double result = inDouble ? mantissa : static_cast<double>(static_cast<int64_t>(integer));
-  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN.
-  if (result != 0.0) result = ApplyExponent(result, exponent, exponentNegative);
-  *value = negative ? -result : result;
+  if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
+  double result = inDouble ? mantissa : ExactDouble(integer);
+  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
+  // exponent multiplies by nothing.
+  if (exponent != 0 && result != 0.0) result = ApplyExponent(result, exponent, (signs & ActionBit(ng::kExponentSign)) != 0);
+  *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
   return true;
+}
+
+// The entry: a text that begins with a sign or an integer digit takes them here, and one that
+// ends after at most kNarrowDigits integer digits is answered with no further set-up; any other
+// text, or the rest of one, goes on through the whole scan. The steps taken here are the scan's
+// own, so the answers are the same bits.
+template <typename Unit>
+inline bool ReadNumber(const Unit* p, double* value) {
+  const FoldedRow* stateRow = &kFolded[0];
+  uint16_t entry = EntryAt(*stateRow, p);
+  uint16_t signs = 0;
+  if (entry & ActionBit(ng::kSignAction)) {
+    signs = NarrowUnit(*p) == '-' ? entry : 0;
+    ++p;
+    stateRow = &kFolded[NextOf(entry)];
+    entry = EntryAt(*stateRow, p);
+  }
+  if (!(entry & ActionBit(ng::kIntegerDigit))) {
+    // Words and other texts that are no numbers mostly end here, on their first byte.
+    if (entry & ActionBit(ng::kReject)) return false;
+    return ReadFrom(p, stateRow, 0, signs, value);
+  }
+  const FoldedRow& row = kFolded[NextOf(entry)];
+  uint32_t narrow = 0;
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndOfText &&
+      ng::kAccepts[NextOf(entry)]) {
+    // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
+    const double result = static_cast<double>(static_cast<int32_t>(narrow));
+    *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
+    return true;
+  }
+  uint64_t integer = narrow;
+  if (EntryAt(row, p) == entry)
+    AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
+  return ReadFrom(p, &row, integer, signs, value);
 }
 
 }  // namespace
