@@ -2,6 +2,7 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cwctype>
 
 #include "platform/platform.h"
@@ -41,48 +42,68 @@ WideChar FoldedFirstLetter(WideChar first) {
   return folded > 0 && folded < 128 && kFirstLetters[folded] ? static_cast<WideChar>(folded) : 0;
 }
 
-// Folding changes no character into NUL or out of it, so a text can equal only a word of its own
-// length. Answers whether the text (whose first unit is not NUL) has exactly `length` units,
-// reading no further than its NUL.
-template <typename Unit>
-bool HasLength(const Unit* text, size_t length) {
-  for (size_t i = 1; i < length; ++i)
-    if (text[i] == 0) return false;
-  return text[length] == 0;
-}
+// The words in the order they are tried: the true words, then the false words, each list in its
+// order. Bit i of a word set stands for the word at index i here, so the lowest set bit is the
+// first word to try.
+constexpr size_t kWordCount = kTrueWordCount + kFalseWordCount;
+static_assert(kWordCount <= 16, "a word set fits 16 bits");
+using WordSet = uint16_t;
 
 template <typename Unit>
-size_t WordLength(const Unit* word) {
+constexpr const Unit* WordAt(const BooleanWordLists<Unit>& words, size_t index) {
+  return index < kTrueWordCount ? words.trueWords[index] : words.falseWords[index - kTrueWordCount];
+}
+
+constexpr size_t WordLength(const char* word) {
   size_t length = 0;
   while (word[length] != 0) ++length;
   return length;
 }
 
-// Whether the text equals `word`, tried only for words that begin with its folded first letter
-// and have its length.
+// kWordsByFirstLetter[c]: the words that begin with the lower-case ASCII letter c.
+constexpr std::array<WordSet, 128> WordsByFirstLetter() {
+  std::array<WordSet, 128> sets{};
+  for (size_t i = 0; i < kWordCount; ++i)
+    sets[static_cast<unsigned char>(WordAt(kBooleanWords, i)[0])] |= static_cast<WordSet>(1u << i);
+  return sets;
+}
+constexpr std::array<WordSet, 128> kWordsByFirstLetter = WordsByFirstLetter();
+
+// kWordsByLength[n]: the words of n characters; no word is as long as kBooleanWordWidth.
+constexpr std::array<WordSet, kBooleanWordWidth + 1> WordsByLength() {
+  std::array<WordSet, kBooleanWordWidth + 1> sets{};
+  for (size_t i = 0; i < kWordCount; ++i) sets[WordLength(WordAt(kBooleanWords, i))] |= static_cast<WordSet>(1u << i);
+  return sets;
+}
+constexpr std::array<WordSet, kBooleanWordWidth + 1> kWordsByLength = WordsByLength();
+static_assert(kWordsByLength[kBooleanWordWidth] == 0, "every word is shorter than the lists' width");
+
+// The number of units before the text's NUL, or kBooleanWordWidth when there are at least that
+// many; reads no further than the NUL.
 template <typename Unit>
-bool IsWord(const Unit* text, Unit first, const Unit* word) {
-  return word[0] == first && HasLength(text, WordLength(word)) && CompareNoCase(text, word) == 0;
+size_t BoundedLength(const Unit* text) {
+  size_t length = 0;
+  while (length < kBooleanWordWidth && text[length] != 0) ++length;
+  return length;
 }
 
-// The true words are tried before the false words, each list in its order; the whole text must
-// match a word (no trimming, no prefixes).
+// Folding changes no character into NUL or out of it, so a text can equal only a word of its own
+// length, and (see FoldedFirstLetter) only one that begins with its folded first letter. Trying
+// only those words, in the lists' order, gives the answer of trying all thirteen; the whole text
+// must match a word (no trimming, no prefixes).
 template <typename Unit>
 bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, uint8_t* flag) {
   if (text == nullptr || *text == 0) return false;
   const Unit first = FoldedFirstLetter(*text);
   if (first == 0) return false;
-  for (const Unit* word : words.trueWords) {
-    if (IsWord(text, first, word)) {
-      *flag = 1;
+  WordSet candidates = kWordsByFirstLetter[static_cast<size_t>(first)] & kWordsByLength[BoundedLength(text)];
+  while (candidates != 0) {
+    const unsigned index = static_cast<unsigned>(__builtin_ctz(candidates));
+    if (CompareNoCase(text, WordAt(words, index)) == 0) {
+      *flag = index < kTrueWordCount ? 1 : 0;
       return true;
     }
-  }
-  for (const Unit* word : words.falseWords) {
-    if (IsWord(text, first, word)) {
-      *flag = 0;
-      return true;
-    }
+    candidates = static_cast<WordSet>(candidates & (candidates - 1));
   }
   return false;
 }

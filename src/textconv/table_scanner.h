@@ -95,6 +95,10 @@ namespace scan_detail {
 
 using FoldedRow = std::array<FoldedEntry, 256>;
 
+// The folded rows of a machine's grammar, built once at compile time.
+template <typename Machine>
+inline constexpr FoldedRows<Machine, Machine::kStateCount> kFoldedRowsOf{};
+
 // Performs `kAction` on the byte at `text` and on every following byte that `row` gives `entry`
 // again; `text` ends past the last byte read. With the action known at compile time, the loop
 // holds only that action's work, the next lookup and the exit test.
@@ -136,7 +140,7 @@ template <typename Machine, typename Unit>
 bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
   static_assert(Machine::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
-  static constexpr FoldedRows<Machine, Machine::kStateCount> kFolded{};
+  const FoldedRows<Machine, Machine::kStateCount>& kFolded = scan_detail::kFoldedRowsOf<Machine>;
   static_assert(Machine::kRejectAction <= 8, "one bit per action in the high byte");
   unsigned state = 0;
   for (;;) {
@@ -155,9 +159,11 @@ bool ScanText(Machine& machine, const Unit* text) {
 }
 
 // Runs a fresh Machine over `text`; when it accepts, stores its value() in *result. A rejected
-// text leaves *result as it was.
+// text leaves *result as it was. A text whose first unit the first state rejects (every word, for
+// the time grammars) is answered before the machine is set up, as the scan would answer it.
 template <typename Machine, typename Unit>
 bool ScanValue(const Unit* text, double* result) {
+  if (scan_detail::kFoldedRowsOf<Machine>.rows[0][NarrowUnit(*text)] == kRejectEntry) return false;
   Machine machine;
   if (!ScanText(machine, text)) return false;
   *result = machine.value();
