@@ -165,14 +165,18 @@ inline double ExactDouble(uint64_t integer) {
 }
 
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
-// its size. Returns whether the run goes on after them.
+// its size. Returns the entry of the unit after them (`entry` again when the run goes on), so
+// that no caller looks that unit up a second time.
 template <unsigned kRadix, typename Integer, typename Unit>
-inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator, unsigned count) {
+inline uint16_t AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator,
+                                 unsigned count) {
+  uint16_t next;
   do {
     accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
     ++p;
-  } while (--count != 0 && EntryAt(row, p) == entry);
-  return count == 0 && EntryAt(row, p) == entry;
+    next = EntryAt(row, p);
+  } while (--count != 0 && next == entry);
+  return next;
 }
 
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
@@ -180,9 +184,10 @@ inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entr
 template <unsigned kRadix, typename Unit>
 inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer) {
   uint32_t narrow = 0;
-  const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>);
+  const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>) == entry;
   integer = narrow;
-  return more && AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>);
+  return more &&
+         AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>) == entry;
 }
 
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
@@ -295,16 +300,15 @@ inline bool ReadNumber(const Unit* p, double* value) {
   }
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndOfText &&
-      ng::kAccepts[NextOf(entry)]) {
+  const uint16_t next = AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>);
+  if (next == kEndOfText && ng::kAccepts[NextOf(entry)]) {
     // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
     const double result = static_cast<double>(static_cast<int32_t>(narrow));
     *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
     return true;
   }
   uint64_t integer = narrow;
-  if (EntryAt(row, p) == entry)
-    AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
+  if (next == entry) AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
   return ReadFrom(p, &row, integer, signs, value);
 }
 
