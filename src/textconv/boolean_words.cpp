@@ -15,33 +15,6 @@ namespace {
 int CompareNoCase(const char* a, const char* b) { return platform::_stricmp(a, b); }
 int CompareNoCase(const WideChar* a, const WideChar* b) { return platform::_wcsicmp(a, b); }
 
-// The first letters of the words (all lower-case ASCII), from the lists themselves.
-constexpr std::array<bool, 128> FirstLetters() {
-  std::array<bool, 128> first{};
-  for (const auto& word : kBooleanWords.trueWords) first[static_cast<unsigned char>(word[0])] = true;
-  for (const auto& word : kBooleanWords.falseWords) first[static_cast<unsigned char>(word[0])] = true;
-  return first;
-}
-constexpr std::array<bool, 128> kFirstLetters = FirstLetters();
-
-// A case-insensitive comparison folds each character with the run-time's tolower (towlower for
-// wide text) before comparing, and no word's first letter changes when folded; so a word can
-// equal the text only if it begins with the text's folded first character. Comparing only those
-// words, in list order, gives the answer of comparing all thirteen. A decimal digit is never
-// changed by folding, in any locale, which keeps numbers, the commonest texts, off the fold.
-// Answers the folded first character, or 0 when no word begins with it.
-char FoldedFirstLetter(char first) {
-  if (first >= '0' && first <= '9') return 0;
-  int folded = std::tolower(static_cast<unsigned char>(first));
-  return folded > 0 && folded < 128 && kFirstLetters[folded] ? static_cast<char>(folded) : 0;
-}
-WideChar FoldedFirstLetter(WideChar first) {
-  if (first >= u'0' && first <= u'9') return 0;
-  if (first >= 0xD800 && first <= 0xDFFF) return 0;  // a surrogate folds to itself
-  wint_t folded = std::towlower(static_cast<wint_t>(first));
-  return folded > 0 && folded < 128 && kFirstLetters[folded] ? static_cast<WideChar>(folded) : 0;
-}
-
 // The words in the order they are tried: the true words, then the false words, each list in its
 // order. Bit i of a word set stands for the word at index i here, so the lowest set bit is the
 // first word to try.
@@ -68,6 +41,24 @@ constexpr std::array<WordSet, 128> WordsByFirstLetter() {
   return sets;
 }
 constexpr std::array<WordSet, 128> kWordsByFirstLetter = WordsByFirstLetter();
+
+// A case-insensitive comparison folds each character with the run-time's tolower (towlower for
+// wide text) before comparing, and no word's first letter changes when folded; so a word can
+// equal the text only if it begins with the text's folded first character. Comparing only those
+// words, in list order, gives the answer of comparing all thirteen. A decimal digit is never
+// changed by folding, in any locale, which keeps numbers, the commonest texts, off the fold.
+// Answers the folded first character, or 0 when no word begins with it.
+char FoldedFirstLetter(char first) {
+  if (first >= '0' && first <= '9') return 0;
+  int folded = std::tolower(static_cast<unsigned char>(first));
+  return folded > 0 && folded < 128 && kWordsByFirstLetter[folded] != 0 ? static_cast<char>(folded) : 0;
+}
+WideChar FoldedFirstLetter(WideChar first) {
+  if (first >= u'0' && first <= u'9') return 0;
+  if (first >= 0xD800 && first <= 0xDFFF) return 0;  // a surrogate folds to itself
+  wint_t folded = std::towlower(static_cast<wint_t>(first));
+  return folded > 0 && folded < 128 && kWordsByFirstLetter[folded] != 0 ? static_cast<WideChar>(folded) : 0;
+}
 
 // kWordsByLength[n]: the words of n characters; no word is as long as kBooleanWordWidth.
 constexpr std::array<WordSet, kBooleanWordWidth + 1> WordsByLength() {
