@@ -165,18 +165,14 @@ inline double ExactDouble(uint64_t integer) {
 }
 
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
-// its size. Returns the entry of the unit after them (`entry` again when the run goes on), so
-// that no caller looks that unit up a second time.
+// its size. Returns whether the run goes on after them.
 template <unsigned kRadix, typename Integer, typename Unit>
-inline uint16_t AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator,
-                                 unsigned count) {
-  uint16_t next;
+inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator, unsigned count) {
   do {
     accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
     ++p;
-    next = EntryAt(row, p);
-  } while (--count != 0 && next == entry);
-  return next;
+  } while (--count != 0 && EntryAt(row, p) == entry);
+  return count == 0 && EntryAt(row, p) == entry;
 }
 
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
@@ -184,10 +180,9 @@ inline uint16_t AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t 
 template <unsigned kRadix, typename Unit>
 inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer) {
   uint32_t narrow = 0;
-  const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>) == entry;
+  const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>);
   integer = narrow;
-  return more &&
-         AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>) == entry;
+  return more && AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>);
 }
 
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
@@ -300,15 +295,16 @@ inline bool ReadNumber(const Unit* p, double* value) {
   }
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  const uint16_t next = AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>);
-  if (next == kEndOfText && ng::kAccepts[NextOf(entry)]) {
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndOfText &&
+      ng::kAccepts[NextOf(entry)]) {
     // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
     const double result = static_cast<double>(static_cast<int32_t>(narrow));
     *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
     return true;
   }
   uint64_t integer = narrow;
-  if (next == entry) AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
+  if (EntryAt(row, p) == entry)
+    AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
   return ReadFrom(p, &row, integer, signs, value);
 }
 
