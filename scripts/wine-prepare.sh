@@ -34,8 +34,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
 fi
-# Wait for any other server on this prefix to end (it ends a few seconds after its last client).
-wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
+# Wait for any other server on this prefix to end: one left by wineboot ends a few seconds after
+# its last client. One that does not (a persistent server started some other way) is stopped.
+if ! timeout 20 wineserver -w </dev/null >/dev/null 2>&1 9>&-; then
+  wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+  wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
+fi
 rm -f "$serverRecord"
 setsid wineserver -f -p </dev/null >/dev/null 2>&1 9>&- &
 server=$!
