@@ -80,4 +80,33 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 #endif
 }
 
+#if VRK_PLATFORM_WINDOWS
+// The DLL links its run-time statically, and that run-time installs a vectored exception
+// handler at load. If unloading left it registered, the next exception anywhere in the process
+// would be dispatched into unmapped code.
+constexpr DWORD kProbeException = 0xE0564B01;
+LONG CALLBACK ContinueAfterProbe(EXCEPTION_POINTERS* info) {
+  return info->ExceptionRecord->ExceptionCode == kProbeException ? EXCEPTION_CONTINUE_EXECUTION
+                                                                 : EXCEPTION_CONTINUE_SEARCH;
+}
+
+TEST(Load, AnExceptionAfterUnloadReachesNoCodeOfTheUnloadedLibrary) {
+  void* library = varok_test::OpenLibrary(VAROK_LIBRARY_PATH);
+  ASSERT_NE(library, nullptr);
+  const auto* base = static_cast<const char*>(library);
+  ASSERT_TRUE(varok_test::CloseLibrary(library));
+  ASSERT_EQ(GetModuleHandleA("varok.dll"), nullptr) << "the library is really unloaded";
+  MEMORY_BASIC_INFORMATION region{};
+  ASSERT_NE(VirtualQuery(base, &region, sizeof region), 0u);
+  EXPECT_NE(region.State, static_cast<DWORD>(MEM_COMMIT)) << "its image is unmapped";
+
+  // Registered last, so that every handler still registered runs before it.
+  void* handler = AddVectoredExceptionHandler(0, ContinueAfterProbe);
+  ASSERT_NE(handler, nullptr);
+  RaiseException(kProbeException, 0, 0, nullptr);
+  RemoveVectoredExceptionHandler(handler);
+  SUCCEED() << "the exception was dispatched to the end of the chain and execution went on";
+}
+#endif
+
 }  // namespace
