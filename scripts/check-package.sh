@@ -50,7 +50,6 @@ run() {
   local program=$1
   if [ "$preset" = windows-x86 ]; then
     cp "$stage/bin/varok.dll" "$(dirname "$program")/"  # an application ships the DLL beside it
-    bash "$root/scripts/wine-prepare.sh"
     bash "$root/scripts/wine-run.sh" "$program"
   else
     LD_LIBRARY_PATH=$libdir "$program"
@@ -59,7 +58,6 @@ run() {
 
 echo "--- installed tool ($preset)"
 if [ "$preset" = windows-x86 ]; then
-  bash "$root/scripts/wine-prepare.sh"
   bash "$root/scripts/wine-run.sh" "$stage/bin/varok.exe" read 0x1A
 else
   env -u LD_LIBRARY_PATH "$stage/bin/varok" read 0x1A  # finds the library beside it

@@ -39,10 +39,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
 for preset in "${presets[@]}"; do
-  (
-    [ "$preset" != windows-x86 ] || bash scripts/wine-prepare.sh
-    ctest --preset "$preset"
-  ) >"$logs/$preset" 2>&1 &
+  ctest --preset "$preset" >"$logs/$preset" 2>&1 &
   pids+=($!)
 done
 if $valgrind; then

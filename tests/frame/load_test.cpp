@@ -85,9 +85,11 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 // handler at load. If unloading left it registered, the next exception anywhere in the process
 // would be dispatched into unmapped code.
 constexpr DWORD kProbeException = 0xE0564B01;
+int probesSeen = 0;
 LONG CALLBACK ContinueAfterProbe(EXCEPTION_POINTERS* info) {
-  return info->ExceptionRecord->ExceptionCode == kProbeException ? EXCEPTION_CONTINUE_EXECUTION
-                                                                 : EXCEPTION_CONTINUE_SEARCH;
+  if (info->ExceptionRecord->ExceptionCode != kProbeException) return EXCEPTION_CONTINUE_SEARCH;
+  ++probesSeen;
+  return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 TEST(Load, AnExceptionAfterUnloadReachesNoCodeOfTheUnloadedLibrary) {
@@ -105,7 +107,7 @@ TEST(Load, AnExceptionAfterUnloadReachesNoCodeOfTheUnloadedLibrary) {
   ASSERT_NE(handler, nullptr);
   RaiseException(kProbeException, 0, 0, nullptr);
   RemoveVectoredExceptionHandler(handler);
-  SUCCEED() << "the exception was dispatched to the end of the chain and execution went on";
+  EXPECT_EQ(probesSeen, 1) << "the exception reached the end of the handler chain once";
 }
 #endif
 
