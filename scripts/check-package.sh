@@ -10,7 +10,8 @@ build=$root/build/$preset
 work=$build/package-check
 stage=$work/stage
 rm -rf "$work"
-cmake --install "$build" --prefix "$stage" >/dev/null
+source scripts/installed-preset.sh
+installed_preset "$preset" "$stage"
 
 fail() { echo "check-package $preset: $*" >&2; exit 1; }
 
@@ -19,42 +20,15 @@ for header in "$root"/include/varok/*.h; do
   [ -f "$stage/include/varok/$(basename "$header")" ] || fail "header $(basename "$header") not installed"
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
-case $preset in
-  windows-x86)
-    for f in bin/varok.dll lib/libvarok.dll.a lib/varok.def; do [ -f "$stage/$f" ] || fail "$f missing"; done
-    libdir=$stage/lib exe=.exe
-    # The toolchain confines package searches to the MinGW root, so the package is named directly.
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static
-      -Dvarok_DIR="$stage/lib/cmake/varok")
-    # The client links its own run-time statically; only the varok import library is dynamic.
-    cxx=(i686-w64-mingw32-g++-posix -msse2 -mfpmath=sse -static)
-    dynamic=(-Wl,-Bdynamic) static=(-Wl,-Bstatic)
-    ;;
-  linux-x64|linux-x86)
-    libdir=$(dirname "$(find "$stage" -name libvarok.so.0.1.0 -print -quit)")
-    [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
-    [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
-    [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
-    toolchain=() cxx=(g++) dynamic=() static=() exe=
-    if [ "$preset" = linux-x86 ]; then
-      toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake")
-      cxx=(g++ -m32 -msse2 -mfpmath=sse)
-    fi
-    ;;
-  *) fail "unknown preset" ;;
-esac
+if [ "$preset" = windows-x86 ]; then
+  for f in bin/varok.dll lib/libvarok.dll.a lib/varok.def; do [ -f "$stage/$f" ] || fail "$f missing"; done
+else
+  [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
+  [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
+  [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
+fi
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
-
-run() {
-  local program=$1
-  if [ "$preset" = windows-x86 ]; then
-    cp "$stage/bin/varok.dll" "$(dirname "$program")/"  # an application ships the DLL beside it
-    bash "$root/scripts/wine-run.sh" "$program"
-  else
-    LD_LIBRARY_PATH=$libdir "$program"
-  fi
-}
 
 echo "--- installed tool ($preset)"
 if [ "$preset" = windows-x86 ]; then
@@ -67,7 +41,7 @@ echo "--- consumer with find_package ($preset)"
 cmake -S examples/consumer -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
 cmake --build "$work/cmake" >/dev/null
-run "$work/cmake/consumer$exe"
+run_installed "$work/cmake/consumer$exe"
 
 echo "--- consumer with pkg-config ($preset)"
 mkdir -p "$work/pkg-config"
@@ -76,4 +50,4 @@ pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@" varo
 program=$work/pkg-config/consumer$exe
 "${cxx[@]}" -std=c++17 -O2 examples/consumer/consumer.cpp $(pc --cflags) \
   "${dynamic[@]}" $(pc --libs) "${static[@]}" -o "$program"
-run "$program"
+run_installed "$program"
