@@ -1,5 +1,6 @@
 #include "values/vector_guts.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -9,7 +10,24 @@
 
 namespace varok {
 
-VectorGuts* VectorGuts::Create() noexcept { return new (std::nothrow) VectorGuts; }
+namespace {
+
+// The table address of VectorGuts objects, set by the first one made.
+std::atomic<const void*> vectorTable{nullptr};
+
+}  // namespace
+
+VectorGuts* VectorGuts::Create() noexcept {
+  VectorGuts* made = Make();
+  if (made && !vectorTable.load(std::memory_order_relaxed))
+    vectorTable.store(TableOf(static_cast<IVarDataSequence*>(made)), std::memory_order_relaxed);
+  return made;
+}
+
+VectorGuts* VectorGuts::IfVector(IVarDataGuts* guts) noexcept {
+  if (TableOf(guts) != vectorTable.load(std::memory_order_relaxed)) return nullptr;
+  return static_cast<VectorGuts*>(static_cast<IVarDataSequence*>(guts));
+}
 
 VectorGuts::~VectorGuts() {
   for (uint32_t i = 0; i < count_; ++i) elements_[i].~VarData();

@@ -42,6 +42,13 @@ class VectorGuts final : public GutsObject<VectorGuts, IVarDataSequence> {
   // gaining a reference; null, with no count changed, when memory runs out.
   IVarDataSequence* VRK_STDCALL Clone() override;
 
+  // `guts` (not null) as a VectorGuts when it is one, else null; calls nothing on the object.
+  static VectorGuts* IfVector(IVarDataGuts* guts) noexcept;
+
+  // Element `index` in place (borrowed, no reference added), or null beyond the end.
+  const VarData* ElementAt(uint32_t index) const noexcept { return index < count_ ? &elements_[index] : nullptr; }
+  uint32_t Size() const noexcept { return count_; }
+
   // Elements the current block holds room for (0 before the first growth).
   uint32_t Capacity() const noexcept { return capacity_; }
 

@@ -1,0 +1,26 @@
+// Which guts objects this library made itself, told by their table address alone (the one word
+// every guts object begins with), so that asking calls nothing on a client's object.
+//
+// Reference counts of objects the library made are not observable by anyone who does not hold a
+// reference: code that reads such objects on a caller's behalf may skip the AddRef/Release pairs
+// it would make only to hold them for the read. Objects of any other module are always called
+// exactly as the public interfaces prescribe.
+#ifndef VAROK_SRC_VALUES_OWN_GUTS_H
+#define VAROK_SRC_VALUES_OWN_GUTS_H
+
+namespace varok {
+
+// Records the class of `made`, an object of one of this library's guts classes (through the
+// pointer a VarData holds). GutsObject::Make calls it for every object; only the first object
+// of a class writes.
+void RememberOwnGuts(const void* made) noexcept;
+
+// Whether `guts` (not null) is an object of a class that RememberOwnGuts has recorded.
+bool MadeByLibrary(const void* guts) noexcept;
+
+// The table address of an object: its first word.
+inline const void* TableOf(const void* object) noexcept { return *static_cast<const void* const*>(object); }
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_VALUES_OWN_GUTS_H
