@@ -117,18 +117,27 @@ class AString : public AString_Base {
     bool ends = false;
   };
   static Prefix PrefixOf(const char* chars, uint32_t length) noexcept {
-    // Built in locals: the fields of the packed struct may lie at any address.
-    uint64_t words[2] = {0, 0};
-    bool ends = false;
-    for (uint32_t i = 0; i < 16; ++i) {
-      ends = ends || i >= length || chars[i] == '\0';
-      const uint64_t folded = ends ? 0u : static_cast<uint64_t>(Fold(static_cast<unsigned char>(chars[i])));
-      words[i / 8] = words[i / 8] << 8 | folded;
+    // The characters before the first NUL or the end, at most 16, zero-filled; reads only those.
+    const uint32_t count = length < 16 ? length : 16;
+    unsigned char bytes[16] = {};
+    uint32_t kept = 0;
+    while (kept < count && chars[kept] != '\0') {
+      bytes[kept] = static_cast<unsigned char>(chars[kept]);
+      ++kept;
+    }
+    // Assembled first byte highest (compilers make this a load and a byte swap), then folded,
+    // which treats every byte alike and leaves the zero bytes 0. Built in locals: the fields of
+    // the packed struct may lie at any address.
+    uint64_t words[2];
+    for (int w = 0; w < 2; ++w) {
+      uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = word << 8 | bytes[8 * w + i];
+      words[w] = FoldWord(word);
     }
     Prefix prefix;
     prefix.high = words[0];
     prefix.low = words[1];
-    prefix.ends = ends;
+    prefix.ends = kept < 16;
     return prefix;
   }
 
