@@ -28,6 +28,11 @@ bool WideTextToNumber(const WideChar* text, double* value);
 bool TextToTime(const char* text, double* days);
 bool WideTextToTime(const WideChar* text, double* days);
 
+// TextToNumber, failing that TextToTime, with the same answers; a text that only a time reader
+// can accept goes to it without a number scan first.
+bool TextToNumberOrTime(const char* text, double* value);
+bool WideTextToNumberOrTime(const WideChar* text, double* value);
+
 }  // namespace varok
 
 #endif  // VAROK_SRC_TEXTCONV_TEXT_READERS_H

@@ -1,10 +1,23 @@
-// Reading a text as a day value: a duration first, then a date.
+// Reading a text as a day value: a duration first, then a date; and a number, failing that a
+// day value.
 #include "textconv/date_reader.h"
 #include "textconv/duration_reader.h"
 #include "textconv/text_readers.h"
 
 namespace varok {
 namespace {
+
+// Where the leading blanks and digits of a text end: the look-ahead that tells the readers apart.
+template <typename Unit>
+const Unit* PastBlanks(const Unit* p) {
+  while (*p == Unit(' ')) ++p;
+  return p;
+}
+template <typename Unit>
+const Unit* PastDigits(const Unit* p) {
+  while (*p >= Unit('0') && *p <= Unit('9')) ++p;
+  return p;
+}
 
 // Because durations are tried first, "12:30" is twelve minutes and thirty seconds; a time of day
 // is only read after a date.
@@ -13,20 +26,42 @@ namespace {
 // of the two can still accept. A date needs a separator there ("-" or "/"), which a duration
 // never accepts; after any unit but a separator or a blank the date reader rejects before its
 // end steps (so before it would ask for the reference year). Only a blank leaves both to try.
+// `next` is the first unit after the text's leading blanks and digits.
 template <typename Unit>
-bool ReadTime(const Unit* text, double* days) {
-  const Unit* p = text;
-  while (*p == Unit(' ')) ++p;
-  while (*p >= Unit('0') && *p <= Unit('9')) ++p;
-  if (*p == Unit('-') || *p == Unit('/')) return TextToDate(text, days);
-  if (*p != Unit(' ')) return TextToDuration(text, days);
+bool ReadTime(const Unit* text, const Unit* next, double* days) {
+  if (*next == Unit('-') || *next == Unit('/')) return TextToDate(text, days);
+  if (*next != Unit(' ')) return TextToDuration(text, days);
   return TextToDuration(text, days) || TextToDate(text, days);
+}
+
+// The number grammar rejects every text whose leading blanks and at least one digit are followed
+// by "-", "/" or ":" (after digits it takes only digits, a point, an exponent letter, a hex
+// mark after a zero, blanks and the end), so such a text goes to its time reader at once and
+// the answers stay those of the number reader tried first. The look-ahead stops after four
+// digits, as many as the first field of a date or a time of day has: a longer run is more
+// likely a number, which it would only delay.
+template <typename Unit>
+bool ReadNumberOrTime(const Unit* text, double* value, bool (*number)(const Unit*, double*)) {
+  const Unit* digits = PastBlanks(text);
+  const Unit* next = digits;
+  while (next - digits < 4 && *next >= Unit('0') && *next <= Unit('9')) ++next;
+  if (next != digits && (*next == Unit('-') || *next == Unit('/') || *next == Unit(':')))
+    return ReadTime(text, next, value);
+  return number(text, value) || ReadTime(text, PastDigits(next), value);
 }
 
 }  // namespace
 
-bool TextToTime(const char* text, double* days) { return ReadTime(text, days); }
+bool TextToTime(const char* text, double* days) { return ReadTime(text, PastDigits(PastBlanks(text)), days); }
 
-bool WideTextToTime(const WideChar* text, double* days) { return ReadTime(text, days); }
+bool WideTextToTime(const WideChar* text, double* days) {
+  return ReadTime(text, PastDigits(PastBlanks(text)), days);
+}
+
+bool TextToNumberOrTime(const char* text, double* value) { return ReadNumberOrTime(text, value, &TextToNumber); }
+
+bool WideTextToNumberOrTime(const WideChar* text, double* value) {
+  return ReadNumberOrTime(text, value, &WideTextToNumber);
+}
 
 }  // namespace varok

@@ -11,13 +11,11 @@ namespace {
 // The three readers for one character type.
 struct NarrowReaders {
   static bool Word(const char* text, uint8_t* flag) { return TextToBool(text, flag); }
-  static bool Number(const char* text, double* value) { return TextToNumber(text, value); }
-  static bool Time(const char* text, double* days) { return TextToTime(text, days); }
+  static bool NumberOrTime(const char* text, double* value) { return TextToNumberOrTime(text, value); }
 };
 struct WideReaders {
   static bool Word(const WideChar* text, uint8_t* flag) { return WideTextToBool(text, flag); }
-  static bool Number(const WideChar* text, double* value) { return WideTextToNumber(text, value); }
-  static bool Time(const WideChar* text, double* days) { return WideTextToTime(text, days); }
+  static bool NumberOrTime(const WideChar* text, double* value) { return WideTextToNumberOrTime(text, value); }
 };
 
 // Every boolean word begins with a letter, and case folding maps letters to letters only, so a
@@ -42,7 +40,7 @@ Reading ReadText(const Char* text) {
   uint8_t flag = 0;
   if (!CannotBeWord(text[0]) && Readers::Word(text, &flag)) return {Reading::kWord, flag != 0, 0.0};
   double value = 0.0;
-  if (Readers::Number(text, &value) || Readers::Time(text, &value)) return {Reading::kValue, false, value};
+  if (Readers::NumberOrTime(text, &value)) return {Reading::kValue, false, value};
   return {Reading::kNothing, false, 0.0};
 }
 
