@@ -26,28 +26,35 @@ const Unit* PastDigits(const Unit* p) {
 // of the two can still accept. A date needs a separator there ("-" or "/"), which a duration
 // never accepts; after any unit but a separator or a blank the date reader rejects before its
 // end steps (so before it would ask for the reference year). Only a blank leaves both to try.
-// `next` is the first unit after the text's leading blanks and digits.
+// `next` is the first unit after the text's leading blanks and digits. Out of line, so that the
+// number reader's short path before it needs no stack frame of the date and duration readers.
 template <typename Unit>
-bool ReadTime(const Unit* text, const Unit* next, double* days) {
+[[gnu::noinline]] bool ReadTime(const Unit* text, const Unit* next, double* days) {
   if (*next == Unit('-') || *next == Unit('/')) return TextToDate(text, days);
   if (*next != Unit(' ')) return TextToDuration(text, days);
   return TextToDuration(text, days) || TextToDate(text, days);
 }
 
-// The number grammar rejects every text whose leading blanks and at least one digit are followed
-// by "-", "/" or ":" (after digits it takes only digits, a point, an exponent letter, a hex
-// mark after a zero, blanks and the end), so such a text goes to its time reader at once and
-// the answers stay those of the number reader tried first. The look-ahead stops after four
-// digits, as many as the first field of a date or a time of day has: a longer run is more
-// likely a number, which it would only delay.
+template <typename Unit>
+bool IsDigit(Unit unit) {
+  return unit >= Unit('0') && unit <= Unit('9');
+}
+
+// The number grammar rejects every text whose leading digits are followed by "-", "/" or ":"
+// (after digits it takes only digits, a point, an exponent letter, a hex mark after a zero,
+// blanks and the end), so such a text goes to its time reader at once, and the answers stay
+// those of the number reader tried first. The look-ahead covers texts that begin with one to
+// four digits, as the first field of a date or a time of day does; any other text (a blank
+// first, a longer run) is more likely a number, which a longer look-ahead would only delay.
 template <typename Unit>
 bool ReadNumberOrTime(const Unit* text, double* value, bool (*number)(const Unit*, double*)) {
-  const Unit* digits = PastBlanks(text);
-  const Unit* next = digits;
-  while (next - digits < 4 && *next >= Unit('0') && *next <= Unit('9')) ++next;
-  if (next != digits && (*next == Unit('-') || *next == Unit('/') || *next == Unit(':')))
-    return ReadTime(text, next, value);
-  return number(text, value) || ReadTime(text, PastDigits(next), value);
+  if (IsDigit(text[0])) {
+    // Each unit is read only when the one before it is a digit, so never past the NUL.
+    const unsigned run = !IsDigit(text[1]) ? 1 : !IsDigit(text[2]) ? 2 : !IsDigit(text[3]) ? 3 : 4;
+    const Unit next = text[run];
+    if (next == Unit('-') || next == Unit('/') || next == Unit(':')) return ReadTime(text, text + run, value);
+  }
+  return number(text, value) || ReadTime(text, PastDigits(PastBlanks(text)), value);
 }
 
 }  // namespace

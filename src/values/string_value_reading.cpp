@@ -22,10 +22,13 @@ struct WideReaders {
 // text beginning with a blank, a digit, a sign, a point or a colon is never a word. Every number,
 // duration and date begins with one of these bytes: skipping the word comparisons for them
 // changes no answer and keeps those texts on their short path.
+// All of these units lie below 64, so one bit of a mask answers for each.
+constexpr uint64_t kNeverWordFirst = 1ull << ' ' | 0x3FFull << '0' | 1ull << '+' | 1ull << '-' | 1ull << '.' |
+                                     1ull << ':';
 template <class Char>
 bool CannotBeWord(Char first) {
-  return first == Char(' ') || (first >= Char('0') && first <= Char('9')) || first == Char('+') ||
-         first == Char('-') || first == Char('.') || first == Char(':');
+  const uint32_t unit = static_cast<uint32_t>(first);
+  return unit < 64 && (kNeverWordFirst >> unit & 1) != 0;
 }
 
 // What the first accepting reader made of a text.
@@ -36,12 +39,24 @@ struct Reading {
 };
 
 template <class Readers, class Char>
-Reading ReadText(const Char* text) {
-  uint8_t flag = 0;
-  if (!CannotBeWord(text[0]) && Readers::Word(text, &flag)) return {Reading::kWord, flag != 0, 0.0};
+Reading ReadNumberOrTime(const Char* text) {
   double value = 0.0;
   if (Readers::NumberOrTime(text, &value)) return {Reading::kValue, false, value};
   return {Reading::kNothing, false, 0.0};
+}
+
+// Out of line: the word reader's registers and stack frame stay off the path of the texts that
+// cannot be words.
+template <class Readers, class Char>
+[[gnu::noinline]] Reading ReadWordFirst(const Char* text) {
+  uint8_t flag = 0;
+  if (Readers::Word(text, &flag)) return {Reading::kWord, flag != 0, 0.0};
+  return ReadNumberOrTime<Readers>(text);
+}
+
+template <class Readers, class Char>
+Reading ReadText(const Char* text) {
+  return CannotBeWord(text[0]) ? ReadNumberOrTime<Readers>(text) : ReadWordFirst<Readers>(text);
 }
 
 bool AsBool(const Reading& reading) {
