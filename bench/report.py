@@ -59,9 +59,9 @@ CLIENT_TARGETS = [
 # The runs of a full run: (name, what it is, its targets). The name is the key in the results
 # file and in the README markers.
 RUNS = [
-    ("client-x86_64", "the installed linux-x64 library (libvarok.so), client benchmark", "CLIENT"),
-    ("client-i686", "the installed linux-x86 library (libvarok.so, i686), client benchmark", "CLIENT"),
-    ("client-wine", "the installed windows-x86 library (varok.dll) under Wine, client benchmark: Wine figures", "CLIENT"),
+    ("client-x86_64", "the installed linux-x64 library (libvarok.so), client benchmark", "CLIENT_TARGETS"),
+    ("client-i686", "the installed linux-x86 library (libvarok.so, i686), client benchmark", "CLIENT_TARGETS"),
+    ("client-wine", "the installed windows-x86 library (varok.dll) under Wine, client benchmark: Wine figures", "CLIENT_TARGETS"),
     ("x86_64", "the internal benchmarks, x86_64 (production objects linked statically)", "TARGETS"),
     ("i686", "the internal number benchmarks, i686 (production objects linked statically)", "I686_TARGETS"),
 ]
@@ -204,7 +204,7 @@ def report(args):
         print(f"== {name}\n{text}")
         if args.readme:
             replace_block(args.readme, name, text)
-        if targets_name == "CLIENT":
+        if targets_name == "CLIENT_TARGETS":
             summary += [f"**{heading}**", "", *target_lines, ""]
         if args.chart and name == "client-x86_64":
             try:
