@@ -8,14 +8,22 @@
 namespace varok {
 namespace {
 
-// The three readers for one character type.
+// The readers for one character type.
 struct NarrowReaders {
   static bool Word(const char* text, uint8_t* flag) { return TextToBool(text, flag); }
-  static bool NumberOrTime(const char* text, double* value) { return TextToNumberOrTime(text, value); }
+  static bool Number(const char* text, double* value) { return TextToNumber(text, value); }
+  static bool Time(const char* text, double* days) { return TextToTime(text, days); }
+  static bool TimeAfterDigits(const char* text, const char* next, double* days) {
+    return TextToTimeAfterDigits(text, next, days);
+  }
 };
 struct WideReaders {
   static bool Word(const WideChar* text, uint8_t* flag) { return WideTextToBool(text, flag); }
-  static bool NumberOrTime(const WideChar* text, double* value) { return WideTextToNumberOrTime(text, value); }
+  static bool Number(const WideChar* text, double* value) { return WideTextToNumber(text, value); }
+  static bool Time(const WideChar* text, double* days) { return WideTextToTime(text, days); }
+  static bool TimeAfterDigits(const WideChar* text, const WideChar* next, double* days) {
+    return WideTextToTimeAfterDigits(text, next, days);
+  }
 };
 
 // Every boolean word begins with a letter, and case folding maps letters to letters only, so a
@@ -38,11 +46,12 @@ struct Reading {
   double value;  // kValue: the number or the day value
 };
 
+// The number reader, then the time readers; a text that only a time reader can accept goes
+// there without a number scan first (TimeSeparatorAfterLeadingDigits).
 template <class Readers, class Char>
-Reading ReadNumberOrTime(const Char* text) {
-  double value = 0.0;
-  if (Readers::NumberOrTime(text, &value)) return {Reading::kValue, false, value};
-  return {Reading::kNothing, false, 0.0};
+[[gnu::always_inline]] inline bool ReadNumberOrTime(const Char* text, double* value) {
+  const Char* next = TimeSeparatorAfterLeadingDigits(text);
+  return next ? Readers::TimeAfterDigits(text, next, value) : Readers::Number(text, value) || Readers::Time(text, value);
 }
 
 // Out of line: the word reader's registers and stack frame stay off the path of the texts that
@@ -51,12 +60,9 @@ template <class Readers, class Char>
 [[gnu::noinline]] Reading ReadWordFirst(const Char* text) {
   uint8_t flag = 0;
   if (Readers::Word(text, &flag)) return {Reading::kWord, flag != 0, 0.0};
-  return ReadNumberOrTime<Readers>(text);
-}
-
-template <class Readers, class Char>
-Reading ReadText(const Char* text) {
-  return CannotBeWord(text[0]) ? ReadNumberOrTime<Readers>(text) : ReadWordFirst<Readers>(text);
+  double value = 0.0;
+  if (ReadNumberOrTime<Readers>(text, &value)) return {Reading::kValue, false, value};
+  return {Reading::kNothing, false, 0.0};
 }
 
 bool AsBool(const Reading& reading) {
@@ -77,11 +83,26 @@ double AsDouble(const Reading& reading) {
   return 0.0;
 }
 
+// The texts that cannot be words are read here, the others by ReadWordFirst.
+template <class Readers, class Char>
+bool ReadAsBool(const Char* text) {
+  double value = 0.0;
+  if (!CannotBeWord(text[0])) return AsBool(ReadWordFirst<Readers>(text));
+  return ReadNumberOrTime<Readers>(text, &value) && value != 0.0 && !std::isnan(value);
+}
+
+template <class Readers, class Char>
+double ReadAsDouble(const Char* text) {
+  double value = 0.0;
+  if (!CannotBeWord(text[0])) return AsDouble(ReadWordFirst<Readers>(text));
+  return ReadNumberOrTime<Readers>(text, &value) ? value : 0.0;
+}
+
 }  // namespace
 
-bool ReadStringAsBool(const char* text) { return AsBool(ReadText<NarrowReaders>(text)); }
-bool ReadStringAsBool(const WideChar* text) { return AsBool(ReadText<WideReaders>(text)); }
-double ReadStringAsDouble(const char* text) { return AsDouble(ReadText<NarrowReaders>(text)); }
-double ReadStringAsDouble(const WideChar* text) { return AsDouble(ReadText<WideReaders>(text)); }
+bool ReadStringAsBool(const char* text) { return ReadAsBool<NarrowReaders>(text); }
+bool ReadStringAsBool(const WideChar* text) { return ReadAsBool<WideReaders>(text); }
+double ReadStringAsDouble(const char* text) { return ReadAsDouble<NarrowReaders>(text); }
+double ReadStringAsDouble(const WideChar* text) { return ReadAsDouble<WideReaders>(text); }
 
 }  // namespace varok
