@@ -8,6 +8,8 @@
 #ifndef VAROK_SRC_VALUES_OWN_GUTS_H
 #define VAROK_SRC_VALUES_OWN_GUTS_H
 
+#include <atomic>
+
 namespace varok {
 
 // Records the class of `made`, an object of one of this library's guts classes (through the
@@ -15,11 +17,25 @@ namespace varok {
 // of a class writes.
 void RememberOwnGuts(const void* made) noexcept;
 
-// Whether `guts` (not null) is an object of a class that RememberOwnGuts has recorded.
-bool MadeByLibrary(const void* guts) noexcept;
-
 // The table address of an object: its first word.
 inline const void* TableOf(const void* object) noexcept { return *static_cast<const void* const*>(object); }
+
+// One slot per guts class of the library (five today), filled in the order the classes make
+// their first objects; a slot once set never changes. Readers see a class only after one of its
+// objects has been handed to them, which orders them after the slot's store.
+inline constexpr int kOwnGutsSlots = 8;
+inline std::atomic<const void*> ownGutsTables[kOwnGutsSlots];
+
+// Whether `guts` (not null) is an object of a class that RememberOwnGuts has recorded.
+inline bool MadeByLibrary(const void* guts) noexcept {
+  const void* table = TableOf(guts);
+  for (const std::atomic<const void*>& slot : ownGutsTables) {
+    const void* seen = slot.load(std::memory_order_relaxed);
+    if (seen == table) return true;
+    if (!seen) return false;
+  }
+  return false;
+}
 
 }  // namespace varok
 

@@ -1,6 +1,5 @@
 #include "values/vector_guts.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -10,23 +9,11 @@
 
 namespace varok {
 
-namespace {
-
-// The table address of VectorGuts objects, set by the first one made.
-std::atomic<const void*> vectorTable{nullptr};
-
-}  // namespace
-
 VectorGuts* VectorGuts::Create() noexcept {
   VectorGuts* made = Make();
-  if (made && !vectorTable.load(std::memory_order_relaxed))
-    vectorTable.store(TableOf(static_cast<IVarDataSequence*>(made)), std::memory_order_relaxed);
+  if (made && !table_.load(std::memory_order_relaxed))
+    table_.store(TableOf(static_cast<IVarDataSequence*>(made)), std::memory_order_relaxed);
   return made;
-}
-
-VectorGuts* VectorGuts::IfVector(IVarDataGuts* guts) noexcept {
-  if (TableOf(guts) != vectorTable.load(std::memory_order_relaxed)) return nullptr;
-  return static_cast<VectorGuts*>(static_cast<IVarDataSequence*>(guts));
 }
 
 VectorGuts::~VectorGuts() {
