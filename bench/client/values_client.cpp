@@ -1,9 +1,10 @@
 // Copy + destroy of a value holding guts the installed library made (one AddRef and one Release
 // through the guts' slots, each count change under the library's one process-wide lock), against
-// std::shared_ptr copy + destroy; on one thread, and on 8 threads copying each its own object or
-// all one object.
+// std::shared_ptr copy + destroy, on one thread. The threaded figures, and the comparison with a
+// bare futex mutex that shows the lock at its floor, are the internal program's (values_bench.cpp:
+// the count code is the same); on this shared machine a client run with 8 threads measured mostly
+// the scheduling of its workers.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "support/paired_benchmark.h"
@@ -14,43 +15,34 @@ namespace varok {
 namespace bench {
 namespace {
 
-// Keeps the objects of separate threads in separate cache lines.
+// A block of bytes: copied into the raw guts, and the object of the shared pointer.
 struct Padding {
   char bytes[128];
 };
 
 struct Sources {
-  std::vector<VarData> library;
-  std::vector<std::shared_ptr<Padding>> shared;
-
-  Sources(unsigned threads, bool shareOne) {
+  VarData library;
+  std::shared_ptr<Padding> shared = std::make_shared<Padding>();
+  Sources() {
     const Padding bytes{};
-    for (unsigned t = 0; t < threads; ++t) {
-      if (t == 0 || !shareOne) {
-        library.push_back(VarData::Adopt(GutsFlag | 8, NewRawGuts(&bytes, sizeof bytes)));
-        shared.push_back(std::make_shared<Padding>());
-      } else {
-        library.push_back(library[0]);
-        shared.push_back(shared[0]);
-      }
-    }
+    library = VarData::Adopt(GutsFlag | 8, NewRawGuts(&bytes, sizeof bytes));
   }
 };
 
-std::vector<Alternative> CopyDestroy(unsigned threads, bool shareOne) {
-  auto sources = std::make_shared<Sources>(threads, shareOne);
+std::vector<Alternative> CopyDestroy() {
+  auto sources = std::make_shared<Sources>();
   return {
       {"varok",
-       [sources](unsigned t, uint64_t n) {
+       [sources](unsigned, uint64_t n) {
          for (uint64_t i = 0; i < n; ++i) {
-           VarData copy(sources->library[t]);
+           VarData copy(sources->library);
            Keep(copy);
          }
        }},
       {"shared_ptr",
-       [sources](unsigned t, uint64_t n) {
+       [sources](unsigned, uint64_t n) {
          for (uint64_t i = 0; i < n; ++i) {
-           std::shared_ptr<Padding> copy(sources->shared[t]);
+           std::shared_ptr<Padding> copy(sources->shared);
            Keep(copy);
          }
        }},
@@ -58,9 +50,7 @@ std::vector<Alternative> CopyDestroy(unsigned threads, bool shareOne) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-  RegisterPaired("values/copy_destroy/threads:1", [] { return CopyDestroy(1, true); });
-  RegisterPaired("values/copy_destroy/one_object/threads:8", [] { return CopyDestroy(8, true); }, 8);
-  RegisterPaired("values/copy_destroy/separate_objects/threads:8", [] { return CopyDestroy(8, false); }, 8);
+  RegisterPaired("values/copy_destroy/threads:1", [] { return CopyDestroy(); });
   return true;
 }();
 
