@@ -5,11 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux-x64 linux-x86 windows-x86 bench bench-x86)
-extra=()
+extra=(-DVAROK_REQUIRE_TESTS=ON)
 [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
 
 # Checked runs. By default, after the three targets: the sanitizer presets (the whole suite under
