@@ -3,8 +3,9 @@
 // input, and switches the console to UTF-8 output with escape sequences.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
