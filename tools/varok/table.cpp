@@ -23,8 +23,8 @@ void Pad(std::string& line, size_t used, size_t width) {
 TableWriter::TableWriter(std::FILE* out, TableColumns columns, size_t lineWidth, bool colour)
     : out_(out), columns_(std::move(columns)), colour_(colour) {
   size_t others = 0;
-  for (size_t c = 1; c < columns_.widths.size(); ++c) {
-    others += kGap + columns_.widths[c];
+  for (size_t c = 1; c < columns_.titles.size(); ++c) {
+    others += kGap + ColumnWidth(c);
     titleWidth_ = std::max(titleWidth_, DisplayWidth(columns_.titles[c]));
   }
   if (lineWidth == 0) return;
@@ -52,6 +52,10 @@ void TableWriter::WriteRow(const Cells& row) {
     WriteTableLine(row, false);
 }
 
+size_t TableWriter::ColumnWidth(size_t column) const {
+  return column < columns_.widths.size() ? columns_.widths[column] : 0;
+}
+
 void TableWriter::WriteTableLine(const Cells& row, bool isTitle) {
   std::vector<std::string> firstPieces = SplitToWidth(row.empty() ? "" : row[0], firstWidth_);
   std::string line;
@@ -59,7 +63,7 @@ void TableWriter::WriteTableLine(const Cells& row, bool isTitle) {
     const std::string& cell = c == 0 ? firstPieces[0] : row[c];
     line += Styled(cell, isTitle);
     if (c + 1 < row.size())
-      Pad(line, DisplayWidth(cell), c == 0 ? firstWidth_ : columns_.widths[c]);
+      Pad(line, DisplayWidth(cell), c == 0 ? firstWidth_ : ColumnWidth(c));
   }
   line += '\n';
   for (size_t k = 1; k < firstPieces.size(); ++k) line += Styled(firstPieces[k], isTitle) + '\n';

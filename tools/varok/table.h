@@ -42,13 +42,11 @@ class TableWriter {
   // One row, one cell per column.
   void WriteRow(const Cells& row);
 
-  bool writesBlocks() const { return blocks_; }
-  size_t firstColumnWidth() const { return firstWidth_; }
-
  private:
   void WriteTableLine(const Cells& row, bool isTitle);
   void WriteBlock(const Cells& row);
   std::string Styled(const std::string& cell, bool isTitle) const;
+  size_t ColumnWidth(size_t column) const;  // 0 for a column without a width
 
   std::FILE* out_;
   TableColumns columns_;
