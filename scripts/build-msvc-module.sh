@@ -30,7 +30,10 @@ for v in target import_libs include varok_lib out; do
   [ -n "${!v}" ] || { echo "build-msvc-module: --${v//_/-} is required" >&2; exit 2; }
 done
 
-pick() { for tool in "$@"; do command -v "$tool" >/dev/null && { echo "$tool"; return; }; done; echo "$1"; }
+pick() {
+  for tool in "$@"; do command -v "$tool" >/dev/null && { echo "$tool"; return; }; done
+  echo "$1"
+}
 clangxx=${CLANGXX:-$(pick clang++-14 clang++)}
 lld_link=${LLD_LINK:-$(pick lld-link-14 lld-link)}
 
@@ -52,4 +55,5 @@ for source in "${sources[@]}"; do
   "$clangxx" "${cxxflags[@]}" -c "$source" -o "$obj"
   objs+=("$obj")
 done
-"$lld_link" "${linkflags[@]}" "${objs[@]}" "$varok_lib" "$import_libs/libmsvcrt.a" "$import_libs/libkernel32.a"
+"$lld_link" "${linkflags[@]}" "${objs[@]}" "$varok_lib" \
+  "$import_libs/libmsvcrt.a" "$import_libs/libkernel32.a"

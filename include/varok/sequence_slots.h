@@ -34,7 +34,9 @@ class SequenceSlots : public Base {
     static_cast<Derived*>(this)->StoreAt(index, owned);
   }
 #else
-  VarData VRK_STDCALL GetAt(uint32_t index) final { return static_cast<Derived*>(this)->ElementAt(index); }
+  VarData VRK_STDCALL GetAt(uint32_t index) final {
+    return static_cast<Derived*>(this)->ElementAt(index);
+  }
   // `value` is this call's own copy (destroyed by the caller after an Itanium call, by this
   // callee after an MSVC one); StoreAt may take over its reference.
   void VRK_STDCALL SetAt(uint32_t index, VarData value) final {

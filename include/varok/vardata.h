@@ -253,7 +253,9 @@ inline VarData IVarDataSequence::GetAt(uint32_t index) {
   VarDataImage image;
   return VarData::AdoptImage(*GetAtSlot(&image, index));
 }
-inline void IVarDataSequence::SetAt(uint32_t index, VarData value) { SetAtSlot(index, value.TakeImage()); }
+inline void IVarDataSequence::SetAt(uint32_t index, VarData value) {
+  SetAtSlot(index, value.TakeImage());
+}
 #endif
 
 }  // namespace varok

@@ -15,7 +15,8 @@
 
 namespace varok {
 
-class VectorGuts final : public SequenceSlots<VectorGuts, GutsObject<VectorGuts, IVarDataSequence>> {
+class VectorGuts final
+    : public SequenceSlots<VectorGuts, GutsObject<VectorGuts, IVarDataSequence>> {
  public:
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataSequence, false}};

@@ -25,7 +25,8 @@ class ClientSequence final : public varok::SequenceSlots<ClientSequence> {
   }
 
   varok::HRESULT VRK_STDCALL QueryInterface(const varok::GUID& iid, void** out) override {
-    if (iid == varok::IID_IUnknown || iid == varok::IID_IVarDataGuts || iid == varok::IID_IVarDataSequence) {
+    if (iid == varok::IID_IUnknown || iid == varok::IID_IVarDataGuts ||
+        iid == varok::IID_IVarDataSequence) {
       *out = static_cast<varok::IVarDataSequence*>(this);
       AddRef();
       return varok::kS_OK;

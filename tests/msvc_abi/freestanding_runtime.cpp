@@ -23,7 +23,8 @@ void Fail(int line, const char* what) {
 void FailEqual(int line, const char* actual, const char* expected, long long actualValue,
                long long expectedValue) {
   ++failures;
-  printf("  line %d: %s is %lld, expected %s = %lld\n", line, actual, actualValue, expected, expectedValue);
+  printf("  line %d: %s is %lld, expected %s = %lld\n", line, actual, actualValue, expected,
+         expectedValue);
 }
 
 int FailureCount() { return failures; }

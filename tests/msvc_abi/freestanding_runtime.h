@@ -19,10 +19,9 @@ __declspec(dllimport) void* __cdecl malloc(size_t bytes);
 __declspec(dllimport) void __cdecl free(void* block);
 
 using ThreadStart = unsigned long(__stdcall*)(void* argument);
-__declspec(dllimport) void* __stdcall CreateThread(void* security, size_t stackSize, ThreadStart start,
-                                                   void* argument, unsigned long flags,
-                                                   unsigned long* threadId);
-__declspec(dllimport) unsigned long __stdcall WaitForSingleObject(void* handle, unsigned long milliseconds);
+__declspec(dllimport) void* __stdcall CreateThread(void* security, size_t stackSize,
+                                                   ThreadStart start, void* argument,
+                                                   unsigned long flags, unsigned long* threadId);
 __declspec(dllimport) int __stdcall CloseHandle(void* handle);
 __declspec(dllimport) unsigned long __stdcall GetCurrentThreadId();
 __declspec(dllimport) void __stdcall Sleep(unsigned long milliseconds);

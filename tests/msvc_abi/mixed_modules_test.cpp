@@ -10,7 +10,8 @@
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
-static_assert(VRK_VALUE_SLOTS_BY_IMAGE, "g++ on Windows reaches MSVC's calls through the image slots");
+static_assert(VRK_VALUE_SLOTS_BY_IMAGE,
+              "g++ on Windows reaches MSVC's calls through the image slots");
 
 namespace {
 

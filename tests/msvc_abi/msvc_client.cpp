@@ -28,7 +28,7 @@ constexpr uint16_t kFakeKind = GutsFlag | 0x20;
 
 static_assert(sizeof(VarData) == 12 && alignof(VarData) == 4, "VarData as the library has it");
 static_assert(sizeof(AString) == 9 + 2 * sizeof(void*), "AString as the library has it");
-static_assert(sizeof(NamedValue) == 12 + sizeof(void*) || sizeof(void*) == 8, "NamedValue as the library has it");
+static_assert(sizeof(NamedValue) == 12 + sizeof(void*), "NamedValue as the library has it");
 static_assert(sizeof(EntryTable) == 14 * sizeof(void*), "the EntryTable's 14 slots");
 
 bool SameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
@@ -307,7 +307,8 @@ void RawAndCell() {
   const VarData half = VarData::Double(0.25);
   IVarDataCell* other = NewCellGuts(5, 6, &half);
   MSVC_CHECK_EQ(other->Compare(other), 0);
-  MSVC_CHECK(other->ToDouble() == 0.25 && other->QueryInterface(IID_IVarDataRaw, &out) == kE_NOINTERFACE);
+  MSVC_CHECK(other->ToDouble() == 0.25);
+  MSVC_CHECK_EQ(other->QueryInterface(IID_IVarDataRaw, &out), kE_NOINTERFACE);
   other->Release();
   target = VarData();
   MSVC_CHECK_EQ(cell->Release(), 0);
@@ -349,7 +350,9 @@ VarData NewSequence(bool own) {
   IVarDataSequence* sequence = own ? ClientSequence::Create() : NewVectorGuts();
   return VarData::Adopt(KindSequence, sequence);
 }
-IVarDataSequence* SequenceOf(const VarData& value) { return static_cast<IVarDataSequence*>(value.Guts()); }
+IVarDataSequence* SequenceOf(const VarData& value) {
+  return static_cast<IVarDataSequence*>(value.Guts());
+}
 VarData Ansi(const char* text) { return VarData::Adopt(KindAnsi, NewAnsiGuts(text)); }
 
 // The table [["Point", "x", "y"], [missing, x, y]] with the names x -> 0, y -> 1.
@@ -443,7 +446,8 @@ extern "C" int ClientMain() {
   msvc_test::RunGroup("exports: memory and the EntryTable", &MemoryAndEntryTable);
   msvc_test::RunGroup("common slots, identity, text values", &CommonSlotsAndIdentity);
   msvc_test::RunGroup("IAnsiGuts: every slot, each overload", &StringOperations);
-  msvc_test::RunGroup("IVarDataSequence of the library: GetAt, SetAt, Count, Clone", &LibrarySequence);
+  msvc_test::RunGroup("IVarDataSequence of the library: GetAt, SetAt, Count, Clone",
+                      &LibrarySequence);
   msvc_test::RunGroup("IVarDataSequence of this module", &ClientSequenceSlots);
   msvc_test::RunGroup("IVarDataRaw and IVarDataCell", &RawAndCell);
   msvc_test::RunGroup("SIMap with a key text of this module", &NameMapWithClientKey);

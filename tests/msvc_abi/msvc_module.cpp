@@ -33,12 +33,14 @@ __declspec(dllexport) uint32_t MsvcRead(IVarDataSequence* sequence, uint32_t ind
   return element.Guts() ? varok_test::RefCount(element.Guts()) : 0;
 }
 
-__declspec(dllexport) void MsvcCopy(IVarDataSequence* from, uint32_t fromIndex, IVarDataSequence* to,
-                                    uint32_t toIndex) {
+__declspec(dllexport) void MsvcCopy(IVarDataSequence* from, uint32_t fromIndex,
+                                    IVarDataSequence* to, uint32_t toIndex) {
   to->SetAt(toIndex, from->GetAt(fromIndex));
 }
 
-__declspec(dllexport) IVarDataSequence* MsvcNewSequence() { return msvc_test::ClientSequence::Create(); }
+__declspec(dllexport) IVarDataSequence* MsvcNewSequence() {
+  return msvc_test::ClientSequence::Create();
+}
 
 }  // extern "C"
 
