@@ -1,8 +1,9 @@
-// varok/config.h: the one public header that knows which platform it is built for.
+// varok/config.h: the one public header that knows which platform and compiler it is built for.
 //
-// It fixes the three things that differ between Windows and Linux and that client modules must
-// agree on with the library: the calling convention of interface methods, the UTF-16 code unit
-// type, and how the exported functions are declared.
+// It fixes what differs between Windows and Linux, and between compilers, and that client modules
+// must agree on with the library: the C++ ABI's forms of the interface declarations, the calling
+// convention of interface methods, the UTF-16 code unit type, and how the exported functions are
+// declared.
 #ifndef VAROK_CONFIG_H
 #define VAROK_CONFIG_H
 

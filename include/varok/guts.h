@@ -107,6 +107,9 @@ struct VarDataImage {
 #pragma pack(pop)
 static_assert(sizeof(VarDataImage) == 12 && alignof(VarDataImage) == 4,
               "a VarDataImage has the size and alignment of a VarData");
+// Trivially copyable, so that an Itanium compiler passes it in place on x86 and as the address
+// of a caller's copy on x64, as MSVC passes a VarData.
+static_assert(__is_trivially_copyable(VarDataImage), "a VarDataImage is plain data");
 
 // A growable sequence of values, indexed from 0. Not locked: SetAt must not run while another
 // thread uses the same sequence. Modules that implement it derive from SequenceSlots
