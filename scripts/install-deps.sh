@@ -34,6 +34,7 @@ TEST_PACKAGES=(
   clang-14
   libclang-rt-14-dev
   llvm-14
+  lld-14
   valgrind
   python3
   wine
