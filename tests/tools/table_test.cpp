@@ -50,7 +50,8 @@ TEST(Table, WrapsTheFirstColumnAndLetsOtherCellsPush) {
 }
 
 TEST(Table, NarrowLinesTurnRowsIntoBlocks) {
-  const std::vector<Cells> rows = {{"\"yes\"", "true", "-"}, {"\"0123456789\"", "-", "12"}};
+  const std::vector<Cells> rows = {
+      {"\"yes\"", "true", "-"}, {"\"0123456789\"", "-", "12"}, {"\"01234567 9\"", "-", "-"}};
   EXPECT_EQ(Written(kThree, rows, 10),
             "\"yes\"\n"
             "  word  true\n"
@@ -59,7 +60,12 @@ TEST(Table, NarrowLinesTurnRowsIntoBlocks) {
             "\"012345678\n"
             "9\"\n"
             "  word  -\n"
-            "  n     12\n");
+            "  n     12\n"
+            "\n"
+            "\"01234567\n"  // the blank where the text wraps ends no line
+            "9\"\n"
+            "  word  -\n"
+            "  n     -\n");
 }
 
 TEST(Table, ColourOnlyAddsEscapes) {

@@ -18,6 +18,13 @@ void Pad(std::string& line, size_t used, size_t width) {
   line.append((used < width ? width - used : 0) + kGap, ' ');
 }
 
+// Ends a line: a piece of a wrapped text may end in a blank, and no line keeps one.
+void EndLine(std::string& lines, std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  lines += line;
+  lines += '\n';
+}
+
 }  // namespace
 
 TableWriter::TableWriter(std::FILE* out, TableColumns columns, size_t lineWidth, bool colour)
@@ -65,21 +72,22 @@ void TableWriter::WriteTableLine(const Cells& row, bool isTitle) {
     if (c + 1 < row.size())
       Pad(line, DisplayWidth(cell), c == 0 ? firstWidth_ : ColumnWidth(c));
   }
-  line += '\n';
-  for (size_t k = 1; k < firstPieces.size(); ++k) line += Styled(firstPieces[k], isTitle) + '\n';
-  std::fputs(line.c_str(), out_);
+  std::string lines;
+  EndLine(lines, std::move(line));
+  for (size_t k = 1; k < firstPieces.size(); ++k) EndLine(lines, Styled(firstPieces[k], isTitle));
+  std::fputs(lines.c_str(), out_);
 }
 
 void TableWriter::WriteBlock(const Cells& row) {
   std::string lines = anyBlock_ ? "\n" : "";
   anyBlock_ = true;
   if (!row.empty())
-    for (const std::string& piece : SplitToWidth(row[0], firstWidth_)) lines += piece + '\n';
+    for (const std::string& piece : SplitToWidth(row[0], firstWidth_)) EndLine(lines, piece);
   for (size_t c = 1; c < row.size() && c < columns_.titles.size(); ++c) {
     std::string line(kGap, ' ');
     line += Styled(columns_.titles[c], true);
     Pad(line, DisplayWidth(columns_.titles[c]), titleWidth_);
-    lines += line + Styled(row[c], false) + '\n';
+    EndLine(lines, line + Styled(row[c], false));
   }
   std::fputs(lines.c_str(), out_);
 }
