@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 for preset in bench bench-x86 linux-x64 linux-x86 windows-x86; do
   cmake --preset $preset >/dev/null
   cmake --build --preset $preset

@@ -5,14 +5,15 @@
 // value's member holds a value of the prototype's kind code, unless the prototype leaves that
 // member missing. Member positions come from each side's own names map. The check reads the
 // value and the registry and keeps no reference: every element of a client's guts it reads is a
-// copy destroyed at once, and it looks members up through its own copy of the entry's names handle, so that a
-// handle without a map body gets its empty body there and not in the registry.
+// copy destroyed at once, and it looks members up through its own copy of the entry's names
+// handle, so that a handle without a map body gets its empty body there and not in the registry.
 #include <cstring>
 #include <new>
 
 #include "formats/format_registry.h"
 #include "frame/allocation.h"
 #include "values/table_reading.h"
+#include "varok/member_names.h"
 #include "varok/named_value.h"
 
 namespace varok {

@@ -46,11 +46,11 @@ uint32_t TableRecordCount(const VarData& table) {
 uint16_t TableMemberKind(const VarData& table, uint32_t record, uint32_t member) {
   const VectorGuts* rows = OwnSequence(table);
   if (!rows) return MemberValue(table, record, member).Kind();
-  const VarData* row = rows->ElementAt(record + 1);
+  const VarData* row = rows->ElementInPlace(record + 1);
   if (!row) return KindMissing;
   const VectorGuts* cells = OwnSequence(*row);
   if (!cells) return ItemOfCopy(*row, member + 1).Kind();
-  const VarData* cell = cells->ElementAt(member + 1);
+  const VarData* cell = cells->ElementInPlace(member + 1);
   return cell ? ElementKind(*cell) : KindMissing;
 }
 
