@@ -54,7 +54,9 @@ class VectorGuts final
   }
 
   // Element `index` in place (borrowed, no reference added), or null beyond the end.
-  const VarData* ElementInPlace(uint32_t index) const noexcept { return index < count_ ? &elements_[index] : nullptr; }
+  const VarData* ElementInPlace(uint32_t index) const noexcept {
+    return index < count_ ? &elements_[index] : nullptr;
+  }
   uint32_t Size() const noexcept { return count_; }
 
   // Elements the current block holds room for (0 before the first growth).

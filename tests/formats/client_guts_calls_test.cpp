@@ -8,6 +8,7 @@
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
 #include "varok/named_value.h"
+#include "varok/sequence_slots.h"
 
 namespace varok {
 namespace {
@@ -18,7 +19,7 @@ using CallLog = std::vector<std::string>;
 constexpr uint16_t kClientKind = GutsFlag | 8;
 
 // A client's sequence that forwards to one of the library's and logs every call made on it.
-class LoggingSequence final : public IVarDataSequence {
+class LoggingSequence final : public SequenceSlots<LoggingSequence> {
  public:
   LoggingSequence(const VarData& inner, CallLog* log) : inner_(inner), log_(log) {}
   HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
@@ -44,11 +45,12 @@ class LoggingSequence final : public IVarDataSequence {
   bool VRK_STDCALL ToBool() override { return false; }
   double VRK_STDCALL ToDouble() override { return 0; }
   int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
-  VarData VRK_STDCALL GetAt(uint32_t index) override {
+  // GetAt and SetAt, through SequenceSlots in this compiler's slot form.
+  VarData ElementAt(uint32_t index) {
     log_->push_back("GetAt");
     return Inner()->GetAt(index);
   }
-  void VRK_STDCALL SetAt(uint32_t index, VarData value) override { Inner()->SetAt(index, value); }
+  void StoreAt(uint32_t index, VarData& value) { Inner()->SetAt(index, value); }
   uint32_t VRK_STDCALL Count() override {
     log_->push_back("Count");
     return Inner()->Count();
