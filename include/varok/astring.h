@@ -121,9 +121,21 @@ class AString : public AString_Base {
     const uint32_t count = length < 16 ? length : 16;
     unsigned char bytes[16] = {};
     uint32_t kept = 0;
-    while (kept < count && chars[kept] != '\0') {
-      bytes[kept] = static_cast<unsigned char>(chars[kept]);
-      ++kept;
+    if (count >= 8) {
+      // Two loads of eight cover the `count` characters (overlapping below 16); when neither
+      // holds a NUL, all of them are kept. The second store ends at `count`, so the rest stays 0.
+      const uint64_t head = LoadWord(chars), tail = LoadWord(chars + count - 8);
+      if (!HasZeroByte(head) && !HasZeroByte(tail)) {
+        std::memcpy(bytes, &head, 8);
+        std::memcpy(bytes + count - 8, &tail, 8);
+        kept = count;
+      }
+    }
+    if (kept == 0) {
+      while (kept < count && chars[kept] != '\0') {
+        bytes[kept] = static_cast<unsigned char>(chars[kept]);
+        ++kept;
+      }
     }
     // Assembled first byte highest (compilers make this a load and a byte swap), then folded,
     // which treats every byte alike and leaves the zero bytes 0. Built in locals: the fields of
