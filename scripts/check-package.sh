@@ -45,6 +45,8 @@ case $preset in
 esac
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
+[ -f "$libdir/pkgconfig/varok-text.pc" ] || fail "varok-text.pc missing"
+[ -f "$libdir/libvarok_text.a" ] || fail "libvarok_text.a missing"
 
 run() {
   local program=$1
@@ -71,9 +73,11 @@ run "$work/cmake/consumer$exe"
 
 echo "--- consumer with pkg-config ($preset)"
 mkdir -p "$work/pkg-config"
-pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@" varok; }
-[ "$(pc --modversion)" = 0.1.0 ] || fail "varok.pc has version $(pc --modversion)"
+pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@"; }
+for module in varok varok-text; do
+  [ "$(pc --modversion $module)" = 0.1.0 ] || fail "$module.pc has version $(pc --modversion $module)"
+done
 program=$work/pkg-config/consumer$exe
-"${cxx[@]}" -std=c++17 -O2 examples/consumer/consumer.cpp $(pc --cflags) \
-  "${dynamic[@]}" $(pc --libs) "${static[@]}" -o "$program"
+"${cxx[@]}" -std=c++17 -O2 examples/consumer/consumer.cpp $(pc --cflags varok varok-text) \
+  "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
 run "$program"

@@ -21,10 +21,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "varok/text.h"
+
 #include "textconv/fraction_scales.h"
 #include "textconv/number_grammar.h"
 #include "textconv/table_scanner.h"
-#include "textconv/text_readers.h"
 
 namespace varok {
 namespace {
