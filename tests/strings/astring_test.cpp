@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hand_made_text.h"
+#include "strings/key_prefix.h"
 #include "support/leak_check.h"
 #include "varok/astring.h"
 
@@ -19,6 +20,29 @@ using varok_test::HasBuffer;
 using varok_test::ShareCountOf;
 
 using AStringTest = varok_test::LeakCheckTest;
+
+// The fields lie where every module's copy of the inline code expects them: the allocator byte
+// right after the vptr, then chars, length and capacity, byte-packed (4, 5, 9 and 13 on 32-bit
+// targets), and copy construction keeps the allocator byte.
+TEST_F(AStringTest, FieldsLieAtTheirPackedOffsets) {
+  using varok_test::ReadField;
+  using varok_test::WriteField;
+  constexpr size_t kAllocatorOffset = sizeof(void*);
+  static_assert(varok_test::kCharsOffset == kAllocatorOffset + 1 && varok_test::kCapacityOffset + 4 == sizeof(AString),
+                "the helpers' offsets cover the object");
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(varok_test::kCapacityOffset, 13u);
+  }
+  AString text("abc");
+  EXPECT_EQ(ReadField<const char*>(text, varok_test::kCharsOffset), text.CStr());
+  EXPECT_EQ(ReadField<uint32_t>(text, varok_test::kLengthOffset), 3u);
+  EXPECT_EQ(ReadField<uint32_t>(text, varok_test::kCapacityOffset), text.Capacity());
+  EXPECT_EQ(ReadField<uint8_t>(text, kAllocatorOffset), 0u);
+  WriteField<uint8_t>(text, kAllocatorOffset, 7);
+  const AString copy(text);
+  EXPECT_EQ(ReadField<uint8_t>(copy, kAllocatorOffset), 7u);
+  EXPECT_STREQ(copy.CStr(), "abc");
+}
 
 TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
   std::optional<AString> original(std::in_place, "hello");
@@ -295,8 +319,8 @@ TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
     y.Assign(b.data(), static_cast<uint32_t>(b.size()));
     const int32_t expected = ModelCompare(a, b);
     ASSERT_EQ(x.Compare(0, AString::kAll, y.CStr(), y.Length()), expected) << i;
-    const AString::Prefix px = AString::PrefixOf(x.CStr(), x.Length()), py = AString::PrefixOf(y.CStr(), y.Length());
-    ASSERT_EQ(Sign(x.ComparePrefixed(px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
+    const KeyPrefix px = PrefixOf(x.CStr(), x.Length()), py = PrefixOf(y.CStr(), y.Length());
+    ASSERT_EQ(Sign(ComparePrefixed(x, px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
   }
 }
 
