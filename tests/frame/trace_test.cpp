@@ -7,7 +7,7 @@
 #include "frame/trace.h"
 
 #if !VRK_PLATFORM_WINDOWS
-#include "varok/platform_layer.h"
+#include "platform/platform.h"  // this program's own copy of the layer's debug output
 #endif
 
 namespace {

@@ -83,6 +83,11 @@ void GetLocalTime(SYSTEMTIME* time);
 // Sends the text to the debug output sink.
 void OutputDebugStringA(const char* text);
 
+// Where OutputDebugStringA writes (standard error by default); answers the previous sink. Null
+// restores the default. Set by tests only (the testing build's hooks, the trace test).
+using DebugOutputSink = void (*)(const char* text);
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
+
 // The task allocator: only its reference counting is offered.
 class IMalloc {
  public:
@@ -106,6 +111,15 @@ int _vsnprintf(char* buffer, size_t size, const char* format, va_list args);
 // UTF-16 to the current locale's multibyte text; (size_t)-1 for a unit with no narrow form.
 size_t wcstombs(char* out, const WideChar* text, size_t size);
 size_t wcslen(const WideChar* text);
+
+// --- counters of the layer's objects, which the testing build's hooks report -----------------
+
+// Handles opened and not yet closed, and CloseHandle calls that failed.
+uint32_t OpenHandleCount();
+uint32_t FailedCloseCount();
+// Live critical sections and task allocator references.
+uint32_t LiveCriticalSectionCount();
+uint32_t TaskAllocatorReferenceCount();
 
 // --- module load and unload ---------------------------------------------------------------
 

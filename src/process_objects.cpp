@@ -1,0 +1,55 @@
+// The library's process-wide objects, in one translation unit so that their order is fixed. It
+// stands above the subsystem folders, the one place that includes all of them, so that they
+// depend one way only: platform <- frame <- values, strings, threads, formats.
+//
+// The objects are constructed in definition order when the module loads, before DllMain runs,
+// and destroyed in reverse order after DllMain has seen the detach. Keep this order:
+//   1. the thread registry's objects
+//   2. the format registry
+//   3. RefCountLock
+//   4. the task allocator
+//   last: the module lifetime hook, which calls DllMain where no loader does.
+// Callers release every guts object and empty the format registry before unloading: no Release
+// may run once RefCountLock is gone (the registry leaves entries still registered then
+// unreleased).
+#include "formats/format_registry.h"
+#include "frame/dll_main.h"
+#include "frame/ref_count_lock.h"
+#include "threads/thread_registry.h"
+
+namespace varok {
+namespace {
+
+// Its members come up in the order StartupLock, RegistryLock, the handle table, IdleEvent.
+ThreadRegistry threadRegistry;
+
+// Destroyed after RefCountLock: it leaves any entries still registered then unreleased.
+FormatRegistry formatRegistry;
+
+platform::CriticalSection refCountLock;
+
+// Holds the task allocator from load to unload; nothing uses it. The result of CoGetMalloc is
+// not examined; only an allocator actually obtained is released.
+class TaskAllocatorHold {
+ public:
+  TaskAllocatorHold() { platform::CoGetMalloc(1, &allocator_); }
+  ~TaskAllocatorHold() {
+    if (allocator_) allocator_->Release();
+  }
+  TaskAllocatorHold(const TaskAllocatorHold&) = delete;
+  TaskAllocatorHold& operator=(const TaskAllocatorHold&) = delete;
+
+ private:
+  platform::IMalloc* allocator_ = nullptr;
+};
+TaskAllocatorHold taskAllocator;
+
+platform::ModuleLifetime moduleLifetime(&DllMain);
+
+}  // namespace
+
+ThreadRegistry& ProcessThreadRegistry() { return threadRegistry; }
+FormatRegistry& Formats() { return formatRegistry; }
+platform::CriticalSection& RefCountLock() { return refCountLock; }
+
+}  // namespace varok
