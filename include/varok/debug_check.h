@@ -33,7 +33,8 @@ namespace debug_check_detail {
 }  // namespace varok
 
 #define VRK_DEBUG_CHECK(condition, message) \
-  ((condition) ? static_cast<void>(0) : ::varok::debug_check_detail::Fail(__FILE__, __LINE__, message))
+  ((condition) ? static_cast<void>(0)       \
+               : ::varok::debug_check_detail::Fail(__FILE__, __LINE__, message))
 #else
 // Not evaluated, but still compiled, so that what a check names stays used.
 #define VRK_DEBUG_CHECK(condition, message) static_cast<void>(sizeof(!(condition)))

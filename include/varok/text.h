@@ -74,11 +74,11 @@ uint16_t ReferenceYear();
 // 1900 and day 36526 is 1 January 2000; the fraction is the time of day.
 struct CalendarDate {
   int year;
-  int month;   // 1 to 12
-  int day;     // 1 to 31
-  int hour;    // 0 to 23
-  int minute;  // 0 to 59
-  int second;  // 0 to 59
+  int month;        // 1 to 12
+  int day;          // 1 to 31
+  int hour;         // 0 to 23
+  int minute;       // 0 to 59
+  int second;       // 0 to 59
   int millisecond;  // 0 to 999
 };
 

@@ -21,7 +21,9 @@ struct KeyPrefix {
 #pragma pack(pop)
 
 // AString::Compare's folding of one character.
-constexpr uint64_t FoldKeyCharacter(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+constexpr uint64_t FoldKeyCharacter(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
 
 inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
   // Built in locals: the fields of the packed struct may lie at any address.
@@ -45,11 +47,12 @@ inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
 // 0, below any character: so differing prefixes order as they do, read as unsigned numbers.
 // Equal prefixes of which one ends leave the order to the lengths, and two longer texts (at least
 // 16 characters each) to the characters from the 17th on.
-inline int32_t ComparePrefixed(const AString& text, const KeyPrefix& mine, const char* other, uint32_t otherLength,
-                               const KeyPrefix& theirs) {
+inline int32_t ComparePrefixed(const AString& text, const KeyPrefix& mine, const char* other,
+                               uint32_t otherLength, const KeyPrefix& theirs) {
   if (mine.high != theirs.high) return mine.high < theirs.high ? -1 : 1;
   if (mine.low != theirs.low) return mine.low < theirs.low ? -1 : 1;
-  if (!mine.ends && !theirs.ends) return text.Compare(16, AString::kAll, other + 16, otherLength - 16);
+  if (!mine.ends && !theirs.ends)
+    return text.Compare(16, AString::kAll, other + 16, otherLength - 16);
   const uint32_t length = text.Length();
   return length < otherLength ? -1 : (length == otherLength ? 0 : 1);
 }

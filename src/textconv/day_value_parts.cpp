@@ -18,7 +18,8 @@ void CivilFromDays(int64_t z, int* year, int* month, int* day) {
   z += 719468;
   const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const int64_t dayOfEra = z - era * 146097;
-  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
   *day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
@@ -42,7 +43,8 @@ bool DayValueToDate(double days, CalendarDate* date) {
   if (dayNumber == kSystemLeapDay) {
     result.year = 1900, result.month = 2, result.day = 29;
   } else {
-    const int64_t sinceEpoch = dayNumber - 61 - kDay61Before1970 + (dayNumber < kSystemLeapDay ? 1 : 0);
+    const int64_t sinceEpoch =
+        dayNumber - 61 - kDay61Before1970 + (dayNumber < kSystemLeapDay ? 1 : 0);
     CivilFromDays(sinceEpoch, &result.year, &result.month, &result.day);
   }
   result.hour = static_cast<int>(ofDay / 3600000);
@@ -55,7 +57,8 @@ bool DayValueToDate(double days, CalendarDate* date) {
 
 bool DayValueToDuration(double days, DurationParts* parts) {
   if (!(std::fabs(days) < kDayValueLimit)) return false;
-  const int64_t milliseconds = std::llround(std::fabs(days) * static_cast<double>(kMillisecondsPerDay));
+  const int64_t milliseconds =
+      std::llround(std::fabs(days) * static_cast<double>(kMillisecondsPerDay));
   DurationParts result{};
   result.negative = milliseconds != 0 && days < 0;
   result.days = static_cast<uint32_t>(milliseconds / kMillisecondsPerDay);

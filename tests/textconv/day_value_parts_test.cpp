@@ -11,8 +11,8 @@ namespace {
 
 std::string Shown(const CalendarDate& d) {
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, d.hour, d.minute,
-                d.second, d.millisecond);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day,
+                d.hour, d.minute, d.second, d.millisecond);
   return text;
 }
 
@@ -34,12 +34,14 @@ TEST(DayValueToDate, EverySecondOfADayComesBack) {
   for (const char* day : {"1/1/1900", "12/31/1999", "12/31/2078"}) {
     for (int second = 0; second < 86400; ++second) {
       char text[48];
-      std::snprintf(text, sizeof text, "%s %d:%d:%d", day, second / 3600, second / 60 % 60, second % 60);
+      std::snprintf(text, sizeof text, "%s %d:%d:%d", day, second / 3600, second / 60 % 60,
+                    second % 60);
       double read = 0;
       ASSERT_TRUE(TextToDate(text, &read)) << text;
       CalendarDate date{};
       ASSERT_TRUE(DayValueToDate(read, &date)) << text;
-      ASSERT_EQ(date.hour * 3600 + date.minute * 60 + date.second, second) << text << " gave " << Shown(date);
+      ASSERT_EQ(date.hour * 3600 + date.minute * 60 + date.second, second)
+          << text << " gave " << Shown(date);
       ASSERT_EQ(date.millisecond, 0) << text << " gave " << Shown(date);
     }
   }
@@ -73,7 +75,8 @@ TEST(DayValueToDate, CalendarEdgesAndRounding) {
 }
 
 TEST(DayValueToDate, RejectsValuesOutsideTheSystemAndLeavesTheDateAlone) {
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
   for (double days : {0.0, 0.999, -1.0, 2147483648.0, inf, -inf, nan}) {
     CalendarDate date{7, 7, 7, 7, 7, 7, 7};
     EXPECT_FALSE(DayValueToDate(days, &date)) << days;
@@ -83,8 +86,8 @@ TEST(DayValueToDate, RejectsValuesOutsideTheSystemAndLeavesTheDateAlone) {
 
 std::string Shown(const DurationParts& p) {
   char text[64];
-  std::snprintf(text, sizeof text, "%s%u %02d:%02d:%02d.%03d", p.negative ? "-" : "", p.days, p.hours, p.minutes,
-                p.seconds, p.milliseconds);
+  std::snprintf(text, sizeof text, "%s%u %02d:%02d:%02d.%03d", p.negative ? "-" : "", p.days,
+                p.hours, p.minutes, p.seconds, p.milliseconds);
   return text;
 }
 
@@ -94,10 +97,11 @@ TEST(DayValueToDuration, ReadDurationsComeBackAsTheirFields) {
     const char* shown;
   };
   const Case cases[] = {
-      {"1:30", "0 00:01:30.000"},        {"12:30:00", "0 12:30:00.000"},   {"25:00:00", "1 01:00:00.000"},
-      {"3:23:59:59", "3 23:59:59.000"},  {"1:59.5", "0 00:01:59.500"},     {"0.001", "0 00:00:00.001"},
-      {"59.9996", "0 00:01:00.000"},     {"", "0 00:00:00.000"},           {"90:00", "0 01:30:00.000"},
-      {"999999:23:59:59.999", "999999 23:59:59.999"},
+      {"1:30", "0 00:01:30.000"},     {"12:30:00", "0 12:30:00.000"},
+      {"25:00:00", "1 01:00:00.000"}, {"3:23:59:59", "3 23:59:59.000"},
+      {"1:59.5", "0 00:01:59.500"},   {"0.001", "0 00:00:00.001"},
+      {"59.9996", "0 00:01:00.000"},  {"", "0 00:00:00.000"},
+      {"90:00", "0 01:30:00.000"},    {"999999:23:59:59.999", "999999 23:59:59.999"},
   };
   for (const Case& c : cases) {
     double days = 0;
@@ -117,7 +121,8 @@ TEST(DayValueToDuration, SignLimitsAndRejection) {
   ASSERT_TRUE(DayValueToDuration(2147483647.5, &parts));
   EXPECT_EQ(Shown(parts), "2147483647 12:00:00.000");
 
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
   for (double days : {2147483648.0, -2147483648.0, inf, nan}) {
     DurationParts untouched{true, 7, 7, 7, 7, 7};
     EXPECT_FALSE(DayValueToDuration(days, &untouched)) << days;

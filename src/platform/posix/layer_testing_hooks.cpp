@@ -12,7 +12,9 @@ uint32_t vrk_testing_FailedCloses() { return varok::platform::FailedCloseCount()
 
 uint32_t vrk_testing_LiveCriticalSections() { return varok::platform::LiveCriticalSectionCount(); }
 
-uint32_t vrk_testing_TaskAllocatorReferences() { return varok::platform::TaskAllocatorReferenceCount(); }
+uint32_t vrk_testing_TaskAllocatorReferences() {
+  return varok::platform::TaskAllocatorReferenceCount();
+}
 
 vrk_testing_DebugOutputSink vrk_testing_SetDebugOutputSink(vrk_testing_DebugOutputSink sink) {
   return varok::platform::SetDebugOutputSink(sink);

@@ -22,7 +22,8 @@ VRK_API uint32_t vrk_testing_TaskAllocatorReferences();
 // Where the layer's OutputDebugStringA writes (standard error by default); answers the previous
 // sink. Null restores the default.
 using vrk_testing_DebugOutputSink = void (*)(const char* text);
-VRK_API vrk_testing_DebugOutputSink vrk_testing_SetDebugOutputSink(vrk_testing_DebugOutputSink sink);
+VRK_API vrk_testing_DebugOutputSink
+vrk_testing_SetDebugOutputSink(vrk_testing_DebugOutputSink sink);
 
 }  // extern "C"
 

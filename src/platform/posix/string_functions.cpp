@@ -64,7 +64,8 @@ char* _strlwr(char* text) {
 }
 
 char* _strupr(char* text) {
-  for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = text; *p; ++p)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   return text;
 }
 
