@@ -46,28 +46,29 @@ struct Transition {
 // itself), or reject the text.
 enum class ScanStep : uint8_t { kNext, kStop, kReject };
 
-// The table lookups of a grammar kept as two tables indexed by class and state, kActions and
-// kNext, with the reject action kReject. Machines of such grammars derive from this.
+// What every machine takes from its grammar as it is: the class table, the reject action and the
+// number of states.
 template <typename Grammar>
-struct SplitTableMachine {
+struct GrammarMachine {
   static constexpr const ByteClassTable& kClasses = Grammar::kClasses;
   static constexpr uint8_t kRejectAction = Grammar::kReject;
   static constexpr unsigned kStateCount = Grammar::kStateCount;
+};
 
+// The table lookups of a grammar kept as two tables indexed by class and state, kActions and
+// kNext. Machines of such grammars derive from this.
+template <typename Grammar>
+struct SplitTableMachine : GrammarMachine<Grammar> {
   static constexpr Transition TransitionFor(uint8_t cls, unsigned state) {
     return Transition{Grammar::kActions[cls][state], Grammar::kNext[cls][state]};
   }
 };
 
 // The table lookups of a grammar kept as one table of 16-bit cells indexed by class and state,
-// kTransitions, each cell the action code in its high byte and the next state in its low byte,
-// with the reject action kReject. Machines of such grammars derive from this.
+// kTransitions, each cell the action code in its high byte and the next state in its low byte.
+// Machines of such grammars derive from this.
 template <typename Grammar>
-struct CombinedTableMachine {
-  static constexpr const ByteClassTable& kClasses = Grammar::kClasses;
-  static constexpr uint8_t kRejectAction = Grammar::kReject;
-  static constexpr unsigned kStateCount = Grammar::kStateCount;
-
+struct CombinedTableMachine : GrammarMachine<Grammar> {
   static constexpr Transition TransitionFor(uint8_t cls, unsigned state) {
     const uint16_t cell = Grammar::kTransitions[cls][state];
     return Transition{static_cast<uint8_t>(cell >> 8), static_cast<uint8_t>(cell & 0xFFu)};
