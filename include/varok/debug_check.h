@@ -4,7 +4,8 @@
 // marks a caller's fault (a reference released once too often, a value adopting guts under a kind
 // without GutsFlag) or the library's own, never a condition to handle. Checks are on in builds
 // without NDEBUG (Debug, and with it the sanitizer presets) and compiled out otherwise, where the
-// condition is not evaluated. Define VAROK_DEBUG_CHECKS to 1 or 0 to choose either way.
+// condition is not evaluated. Define VAROK_DEBUG_CHECKS to 1 or 0 to choose either way. In a
+// freestanding module (no standard error) a failed check traps without a message.
 #ifndef VAROK_DEBUG_CHECK_H
 #define VAROK_DEBUG_CHECK_H
 
@@ -16,7 +17,10 @@
 #endif
 #endif
 
-#if VAROK_DEBUG_CHECKS
+#if VAROK_DEBUG_CHECKS && defined(__STDC_HOSTED__) && __STDC_HOSTED__ == 0
+// A freestanding module has no standard error to write to: a failed check stops it at the spot.
+#define VRK_DEBUG_CHECK(condition, message) ((condition) ? static_cast<void>(0) : __builtin_trap())
+#elif VAROK_DEBUG_CHECKS
 #include <cstdio>
 #include <cstdlib>
 
