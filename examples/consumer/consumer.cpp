@@ -8,6 +8,8 @@
 #include "varok/text.h"
 #include "varok/vardata.h"
 
+bool EmptySequenceAnswersMissing();  // public_headers.cpp
+
 int main() {
   using varok::VarData;
   int wrong = 0;
@@ -46,6 +48,8 @@ int main() {
          "\"12/31/1999 12:00\" goes back to 1999-12-31 12:00");
   bool yes = false;
   expect(varok::TextToBool("Yes", &yes) && yes, "\"Yes\" is a true word");
+
+  expect(EmptySequenceAnswersMissing(), "a sequence of this module answers KindMissing beyond its end");
 
   return wrong == 0 ? 0 : 1;
 }

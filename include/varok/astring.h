@@ -40,6 +40,12 @@ class AString_Base {
 
 // Not final, so that a call of CStr on another object always goes through that object's own table,
 // whichever module built it. Never deleted through a base pointer: destruction is not virtual.
+// That is the contract (one slot, a value type), so the warning that a class with a virtual
+// function has a public non-virtual destructor is switched off for this class alone.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 class AString : public AString_Base {
  public:
   static constexpr uint32_t kMaxLength = 0xFFFFFFFDu;  // the longest text
@@ -284,6 +290,9 @@ class AString : public AString_Base {
   uint32_t length_;    // characters in the text; chars_[length_] is NUL
   uint32_t capacity_;  // characters the buffer holds, NUL not counted; 0 without a buffer
 };
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 #pragma pack(pop)
 
 // True when `a` orders before `b`: letter case is ignored, and a shorter text orders before a longer

@@ -11,6 +11,9 @@
 // out by Text, GetBytes and the like are borrowed: valid while the caller holds a reference.
 // Reference counts change under one process-wide lock, so counting is safe from any thread;
 // nothing else of a guts object is locked.
+//
+// Every interface has a protected, non-virtual destructor: an object is destroyed by its own
+// last Release, never deleted through an interface pointer, and a destructor takes no slot.
 #ifndef VAROK_GUTS_H
 #define VAROK_GUTS_H
 
@@ -63,6 +66,9 @@ class IUnknown {
   // Drops one reference; answers the new count. At 0 the object is destroyed and every pointer
   // to it is dead.
   virtual uint32_t VRK_STDCALL Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
 };
 
 // The common interface of every guts object. Slots 3-5 follow IUnknown's.
@@ -75,6 +81,9 @@ class IVarDataGuts : public IUnknown {
   // Three-way comparison with another guts of the same class (never null, never another class):
   // negative, zero or positive as this orders before, equal to or after `other`.
   virtual int32_t VRK_STDCALL Compare(IVarDataGuts* other) = 0;
+
+ protected:
+  ~IVarDataGuts() = default;
 };
 
 // A narrow (ANSI code page) string value. Immutable.
@@ -84,6 +93,9 @@ class IVarDataAnsi : public IVarDataGuts {
   virtual const char* VRK_STDCALL Text() = 0;
   // The length in bytes, without the NUL (recorded, constant time).
   virtual uint32_t VRK_STDCALL Length() = 0;
+
+ protected:
+  ~IVarDataAnsi() = default;
 };
 
 // A UTF-16 string value. Immutable.
@@ -93,6 +105,9 @@ class IVarDataUnicode : public IVarDataGuts {
   virtual const WideChar* VRK_STDCALL Text() = 0;
   // The length in UTF-16 code units, without the NUL.
   virtual uint32_t VRK_STDCALL Length() = 0;
+
+ protected:
+  ~IVarDataUnicode() = default;
 };
 
 #pragma pack(push, 4)
@@ -140,6 +155,9 @@ class IVarDataSequence : public IVarDataGuts {
   // A new sequence (count 1, owned by the caller) sharing every element's guts; null when it
   // cannot be allocated.
   virtual IVarDataSequence* VRK_STDCALL Clone() = 0;
+
+ protected:
+  ~IVarDataSequence() = default;
 };
 
 // An immutable block of bytes.
@@ -147,6 +165,9 @@ class IVarDataRaw : public IVarDataGuts {
  public:
   // Stores the block's address (borrowed) and length; answers true.
   virtual bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) = 0;
+
+ protected:
+  ~IVarDataRaw() = default;
 };
 
 // One value with two 16-bit labels. Immutable.
@@ -155,6 +176,9 @@ class IVarDataCell : public IVarDataGuts {
   // Stores both labels and assigns the held value into *value, which must be a valid VarData
   // (its old guts are released).
   virtual void VRK_STDCALL GetCell(uint16_t* labelA, uint16_t* labelB, VarData* value) = 0;
+
+ protected:
+  ~IVarDataCell() = default;
 };
 
 // The string operations of an ANSI string guts: its second interface. Every building operation
@@ -187,6 +211,9 @@ class IAnsiGuts : public IUnknown {
   virtual IAnsiGuts* VRK_STDCALL Mid(uint32_t start, uint32_t count) = 0;
   // Each run of letters gets an upper-case first letter and lower-case others.
   virtual IAnsiGuts* VRK_STDCALL Capitalize() = 0;
+
+ protected:
+  ~IAnsiGuts() = default;
 };
 
 }  // namespace varok
