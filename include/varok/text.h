@@ -86,7 +86,8 @@ struct CalendarDate {
 // the next day's 00:00:00.000). False, leaving *date alone, unless 1 <= days < 2^31.
 bool DayValueToDate(double days, CalendarDate* date);
 
-// A duration taken apart; the parts of -1.5 days are negative, 1 day, 12 hours.
+// A duration taken apart; the parts of -1.5 days are negative, 1 day, 12 hours (a duration that
+// rounds to zero milliseconds is not negative).
 struct DurationParts {
   bool negative;
   uint32_t days;
@@ -97,7 +98,7 @@ struct DurationParts {
 };
 
 // The parts of a duration of `days`, rounded to the nearest millisecond. False, leaving *parts
-// alone, unless |days| < 2^31 (a NaN too).
+// alone, unless |days| < 2^31 (so for a NaN too).
 bool DayValueToDuration(double days, DurationParts* parts);
 
 }  // namespace varok
