@@ -47,13 +47,20 @@ inline bool operator==(const GUID& a, const GUID& b) {
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 
 inline constexpr GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr GUID IID_IVarDataGuts = {0xCC498480, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataSequence = {0xCC498481, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataAnsi = {0xCC498482, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataUnicode = {0xCC498483, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataRaw = {0xDFDA5DA0, 0xD895, 0x11D1, {0x86, 0xBF, 0x00, 0xA0, 0x24, 0x6D, 0xF4, 0x48}};
-inline constexpr GUID IID_IVarDataCell = {0xB30C0A71, 0x6919, 0x11D2, {0x8C, 0x75, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
-inline constexpr GUID IID_IAnsiGuts = {0xA6B35961, 0x74EB, 0x11D2, {0x8C, 0x76, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
+inline constexpr GUID IID_IVarDataGuts = {
+    0xCC498480, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataSequence = {
+    0xCC498481, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataAnsi = {
+    0xCC498482, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataUnicode = {
+    0xCC498483, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataRaw = {
+    0xDFDA5DA0, 0xD895, 0x11D1, {0x86, 0xBF, 0x00, 0xA0, 0x24, 0x6D, 0xF4, 0x48}};
+inline constexpr GUID IID_IVarDataCell = {
+    0xB30C0A71, 0x6919, 0x11D2, {0x8C, 0x75, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
+inline constexpr GUID IID_IAnsiGuts = {
+    0xA6B35961, 0x74EB, 0x11D2, {0x8C, 0x76, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
 
 // The COM base interface. Slots 0-2.
 class IUnknown {
@@ -190,18 +197,18 @@ class IAnsiGuts : public IUnknown {
   virtual uint32_t VRK_STDCALL Length() = 0;
   // Case-insensitive comparison (letters folded to lower case), negative, zero or positive;
   // a null text or guts reads as the empty text.
-  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0,    // slot 5
+  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0,   // slot 5
                  virtual int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) = 0);  // slot 6
   // Byte-wise unsigned comparison answering -1, 0 or 1; a proper prefix orders first; a null
   // text or guts reads as the empty text.
-  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0,    // slot 7
+  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0,   // slot 7
                  virtual int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) = 0);  // slot 8
   // A copy with letters lowered or raised by the run-time (current locale); same length.
   virtual IAnsiGuts* VRK_STDCALL ToLower() = 0;
   virtual IAnsiGuts* VRK_STDCALL ToUpper() = 0;
   // This text followed by the argument's (a null argument reads as the empty text); the guts
   // form adds the two recorded lengths.
-  VRK_SLOT_ORDER(virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0,    // slot 11
+  VRK_SLOT_ORDER(virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0,   // slot 11
                  virtual IAnsiGuts* VRK_STDCALL Concat(IAnsiGuts* other) = 0);  // slot 12
   // The first or last n bytes; n beyond the length gives the whole text.
   virtual IAnsiGuts* VRK_STDCALL Left(uint32_t n) = 0;

@@ -76,7 +76,8 @@ class VarData {
   // Takes over the caller's reference to `guts` (no AddRef). `kind` must carry GutsFlag
   // (checked in checked builds): without it the value would neither count nor release the guts.
   static VarData Adopt(uint16_t kind, IVarDataGuts* guts) noexcept {
-    VRK_DEBUG_CHECK((kind & GutsFlag) != 0, "VarData::Adopt: the kind has no GutsFlag, the guts would leak");
+    VRK_DEBUG_CHECK((kind & GutsFlag) != 0,
+                    "VarData::Adopt: the kind has no GutsFlag, the guts would leak");
     VarData v = WithType(kind);
     v.payload.guts = guts;
     return v;
@@ -101,7 +102,9 @@ class VarData {
   }
 
   // Copies all 12 bytes; the guts, if any, gain a reference.
-  VarData(const VarData& other) noexcept : type(other.type), payload(other.payload) { AddRefGuts(); }
+  VarData(const VarData& other) noexcept : type(other.type), payload(other.payload) {
+    AddRefGuts();
+  }
 
   // Takes over the other value's reference; the other is left KindEmpty. No count changes.
   VarData(VarData&& other) noexcept : type(other.type), payload(other.payload) {
@@ -162,7 +165,9 @@ class VarData {
   // unless zero or NaN.
   bool ToBool() const {
     switch (Kind()) {
-      case KindEmpty: case KindMissing: case KindOpaqueWord: return false;
+      case KindEmpty:
+      case KindMissing:
+      case KindOpaqueWord: return false;
       case KindBool: return payload.boolean != 0;
       case KindDouble: return payload.number != 0.0 && payload.number == payload.number;
       case KindTime: return payload.nanoseconds != 0;
@@ -177,7 +182,9 @@ class VarData {
   // number of days.
   double ToDouble() const {
     switch (Kind()) {
-      case KindEmpty: case KindMissing: case KindOpaqueWord: return 0.0;
+      case KindEmpty:
+      case KindMissing:
+      case KindOpaqueWord: return 0.0;
       case KindBool: return payload.boolean != 0 ? 1.0 : 0.0;
       case KindDouble: return payload.number;
       case KindTime: return TimeToDays(payload.nanoseconds);
@@ -194,8 +201,11 @@ class VarData {
     uint16_t mine = Kind(), theirs = other.Kind();
     if (mine != theirs) return static_cast<int32_t>(mine) - static_cast<int32_t>(theirs);
     switch (mine) {
-      case KindEmpty: case KindMissing: case KindBlank: return 0;
-      case KindBool: return static_cast<int32_t>(payload.boolean) - static_cast<int32_t>(other.payload.boolean);
+      case KindEmpty:
+      case KindMissing:
+      case KindBlank: return 0;
+      case KindBool:
+        return static_cast<int32_t>(payload.boolean) - static_cast<int32_t>(other.payload.boolean);
       case KindDouble: {
         double difference = payload.number - other.payload.number;
         if (difference > 0) return 1;
@@ -203,8 +213,9 @@ class VarData {
         return -1;  // negative, or NaN (a NaN operand, or equal infinities)
       }
       case KindTime:
-        return payload.nanoseconds < other.payload.nanoseconds ? -1
-               : payload.nanoseconds > other.payload.nanoseconds ? 1 : 0;
+        return payload.nanoseconds < other.payload.nanoseconds   ? -1
+               : payload.nanoseconds > other.payload.nanoseconds ? 1
+                                                                 : 0;
       default:
         if ((mine & GutsFlag) && payload.guts && other.payload.guts)
           return payload.guts->Compare(other.payload.guts);

@@ -33,7 +33,8 @@ struct SIMapBody : SeamAllocated {
   // without reading the key's buffer elsewhere in memory, and for keys of up to 16 characters
   // never read it.
   struct EntryKey {
-    explicit EntryKey(const AString& key) : text(key), prefix(PrefixOf(text.CStr(), text.Length())) {}
+    explicit EntryKey(const AString& key)
+        : text(key), prefix(PrefixOf(text.CStr(), text.Length())) {}
     AString text;
     KeyPrefix prefix;
   };
@@ -45,14 +46,19 @@ struct SIMapBody : SeamAllocated {
     bool operator()(const EntryKey& a, const EntryKey& b) const {
       return ComparePrefixed(a.text, a.prefix, b.text.CStr(), b.text.Length(), b.prefix) < 0;
     }
-    bool operator()(const EntryKey& entry, const CallerKey& key) const { return Against(entry, key) < 0; }
-    bool operator()(const CallerKey& key, const EntryKey& entry) const { return Against(entry, key) > 0; }
+    bool operator()(const EntryKey& entry, const CallerKey& key) const {
+      return Against(entry, key) < 0;
+    }
+    bool operator()(const CallerKey& key, const EntryKey& entry) const {
+      return Against(entry, key) > 0;
+    }
     static int32_t Against(const EntryKey& entry, const CallerKey& key) {
       return ComparePrefixed(entry.text, entry.prefix, key.chars, key.length, key.prefix);
     }
   };
 
-  using Entries = std::map<EntryKey, int32_t, KeyOrder, SeamAllocator<std::pair<const EntryKey, int32_t>>>;
+  using Entries =
+      std::map<EntryKey, int32_t, KeyOrder, SeamAllocator<std::pair<const EntryKey, int32_t>>>;
 
   // The value stored under `key` ignoring case, or null.
   const int32_t* Find(const AString& key) const;

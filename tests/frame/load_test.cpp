@@ -61,14 +61,18 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
   for (const char* name : {"NewRawGuts", "NewCellGuts", "NewVectorGuts"})
     EXPECT_NE(varok_test::FindSymbol(library, name), nullptr) << name;
   EXPECT_EQ(varok_test::FindSymbol(library, "DllMain"), nullptr) << "internal names stay hidden";
-  EXPECT_EQ(varok_test::FindSymbol(library, "vrk_testing_LiveBlocks"), nullptr) << "no testing hooks";
+  EXPECT_EQ(varok_test::FindSymbol(library, "vrk_testing_LiveBlocks"), nullptr)
+      << "no testing hooks";
 #if !VRK_PLATFORM_WINDOWS
-  EXPECT_EQ(varok_test::FindSymbol(library, "vrk_testing_LiveCriticalSections"), nullptr) << "no layer counters";
+  EXPECT_EQ(varok_test::FindSymbol(library, "vrk_testing_LiveCriticalSections"), nullptr)
+      << "no layer counters";
 #endif
   EXPECT_TRUE(varok_test::CloseLibrary(library));
 #if !VRK_PLATFORM_WINDOWS
-  EXPECT_EQ(vrk_testing_FailedCloses(), failedClosesHere) << "the unloaded copy's closes reached this copy's handle table";
-  EXPECT_EQ(vrk_testing_OpenHandles(), openHere) << "the unloaded copy closed a handle of this copy";
+  EXPECT_EQ(vrk_testing_FailedCloses(), failedClosesHere)
+      << "the unloaded copy's closes reached this copy's handle table";
+  EXPECT_EQ(vrk_testing_OpenHandles(), openHere)
+      << "the unloaded copy closed a handle of this copy";
   EXPECT_EQ(capture.Finish(), "");
 #endif
 }
@@ -80,13 +84,14 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 TEST(Load, ALoadedCopyHoldsRefCountLockAndTheTaskAllocator) {
   void* library = varok_test::OpenLibrary(VAROK_LOADABLE_TESTING_LIBRARY_PATH);
   ASSERT_NE(library, nullptr);
-  auto criticalSections =
-      reinterpret_cast<CountFunction>(varok_test::FindSymbol(library, "vrk_testing_LiveCriticalSections"));
-  auto taskAllocator =
-      reinterpret_cast<CountFunction>(varok_test::FindSymbol(library, "vrk_testing_TaskAllocatorReferences"));
+  auto criticalSections = reinterpret_cast<CountFunction>(
+      varok_test::FindSymbol(library, "vrk_testing_LiveCriticalSections"));
+  auto taskAllocator = reinterpret_cast<CountFunction>(
+      varok_test::FindSymbol(library, "vrk_testing_TaskAllocatorReferences"));
   ASSERT_NE(criticalSections, nullptr);
   ASSERT_NE(taskAllocator, nullptr);
-  EXPECT_NE(reinterpret_cast<void*>(criticalSections), reinterpret_cast<void*>(&vrk_testing_LiveCriticalSections))
+  EXPECT_NE(reinterpret_cast<void*>(criticalSections),
+            reinterpret_cast<void*>(&vrk_testing_LiveCriticalSections))
       << "a copy of its own, not the linked one";
   EXPECT_GE(criticalSections(), 1u) << "RefCountLock exists once loaded";
   EXPECT_EQ(taskAllocator(), 1u) << "the task allocator is held from load to unload";

@@ -19,7 +19,8 @@ bool ReadText(const std::string& text, TextReading* reading) {
   // The values own their guts; both are released when they go out of scope.
   varok::VarData ansi = varok::VarData::Adopt(varok::KindAnsi, varok::NewAnsiGuts(text.c_str()));
   WideText wideText = Utf8ToUtf16(text);
-  varok::VarData wide = varok::VarData::Adopt(varok::KindUnicode, varok::NewUnicodeGuts(wideText.c_str()));
+  varok::VarData wide =
+      varok::VarData::Adopt(varok::KindUnicode, varok::NewUnicodeGuts(wideText.c_str()));
   if (!ansi.Guts() || !wide.Guts()) return false;
   r.ansiBool = ansi.ToBool();
   r.ansiDouble = ansi.ToDouble();

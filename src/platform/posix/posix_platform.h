@@ -31,7 +31,9 @@ struct CRITICAL_SECTION {
 // A number that names the calling thread among the live ones, never 0: the thread's TLS base,
 // which on glibc is also what pthread_self() answers. Read from the thread register, so asking
 // costs no call; entering a critical section asks every time.
-inline uintptr_t CurrentThreadTag() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
+inline uintptr_t CurrentThreadTag() {
+  return reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+}
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
@@ -56,13 +58,15 @@ inline void EnterCriticalSection(CRITICAL_SECTION* section) {
 inline void LeaveCriticalSection(CRITICAL_SECTION* section) {
   if (--section->recursion != 0) return;
   section->owner.store(0, std::memory_order_relaxed);
-  if (section->state.exchange(0, std::memory_order_release) == 2) WakeCriticalSectionWaiter(section);
+  if (section->state.exchange(0, std::memory_order_release) == 2)
+    WakeCriticalSectionWaiter(section);
 }
 
 // --- events and handles -------------------------------------------------------------------
 
 // Manual- or auto-reset event. Security attributes and names are not supported (pass null).
-HANDLE CreateEventA(void* securityAttributes, BOOL manualReset, BOOL initialState, const char* name);
+HANDLE CreateEventA(void* securityAttributes, BOOL manualReset, BOOL initialState,
+                    const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
