@@ -25,7 +25,8 @@ import subprocess
 import sys
 import time
 
-VALGRIND = ["valgrind", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind.supp")
+VALGRIND = ["valgrind", f"--suppressions={SUPPRESSIONS}", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
             "--show-leak-kinds=definite,possible", "--num-callers=30", "--quiet"]
 SKIPPED_TESTS = "-*Stress*:FormatUnload.*"
 SKIPPED_WITH_ALL = "-FormatUnload.*"
