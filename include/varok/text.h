@@ -40,9 +40,10 @@ bool TextToBool(const char* text, bool* value);
 bool WideTextToBool(const WideChar* text, bool* value);
 
 // The whole text is a number: decimal with an optional sign, fraction and exponent, or
-// hexadecimal after "0x", with blanks before it and (after decimal digits) after it. *value is
-// built in double arithmetic step by step ("0.3" gives 0.30000000000000004). `text` must not be
-// null.
+// hexadecimal after "0x" (no sign, no exponent), with blanks before it and after a decimal one,
+// but not after unsigned zeros alone ("0 " and "00 " reject, "-0 " and "0.0 " do not), which
+// also take no bare point ("0." rejects, "1." does not). *value is built in double arithmetic
+// step by step ("0.3" gives 0.30000000000000004). `text` must not be null.
 bool TextToNumber(const char* text, double* value);
 bool WideTextToNumber(const WideChar* text, double* value);
 
