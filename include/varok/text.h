@@ -9,10 +9,10 @@
 //
 // Link varok::text (CMake) or varok-text (pkg-config). The functions are not exports of
 // varok.dll or libvarok.so: the shared library holds its own copy of the same code, built from
-// the same library target. Each reader keeps no state, allocates nothing and writes its result
-// only when it accepts; any thread may call it. The wide readers read UTF-16 text exactly as the
-// narrow readers read the same ASCII text; a unit outside ASCII is never part of a number,
-// duration or date.
+// the same library target. Each reader keeps no state but the reference year (below), allocates
+// nothing and writes its result only when it accepts; any thread may call it. The wide readers
+// read UTF-16 text exactly as the narrow readers read the same ASCII text; a unit outside ASCII
+// is never part of a number, duration or date.
 //
 // The reference year. Dates written with a two-digit year or with no year ("12/31/99",
 // "12/31") are completed with the reference year: the local clock's year (1988 if the clock
