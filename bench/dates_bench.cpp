@@ -14,7 +14,7 @@
 
 #include "support/calendar_reading.h"
 #include "support/paired_benchmark.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace bench {

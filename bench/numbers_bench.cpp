@@ -15,7 +15,7 @@
 
 #include "support/number_corpora.h"
 #include "support/paired_benchmark.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 

@@ -1,7 +1,5 @@
 // Reading a text as a day value: a duration first, then a date.
-#include "textconv/date_reader.h"
-#include "textconv/duration_reader.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {
@@ -35,13 +33,17 @@ bool ReadTime(const Unit* text, const Unit* next, double* days) {
 
 }  // namespace
 
-bool TextToTime(const char* text, double* days) { return ReadTime(text, PastDigits(PastBlanks(text)), days); }
+bool TextToTime(const char* text, double* days) {
+  return ReadTime(text, PastDigits(PastBlanks(text)), days);
+}
 
 bool WideTextToTime(const WideChar* text, double* days) {
   return ReadTime(text, PastDigits(PastBlanks(text)), days);
 }
 
-bool TextToTimeAfterDigits(const char* text, const char* next, double* days) { return ReadTime(text, next, days); }
+bool TextToTimeAfterDigits(const char* text, const char* next, double* days) {
+  return ReadTime(text, next, days);
+}
 
 bool WideTextToTimeAfterDigits(const WideChar* text, const WideChar* next, double* days) {
   return ReadTime(text, next, days);

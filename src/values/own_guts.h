@@ -9,6 +9,7 @@
 #define VAROK_SRC_VALUES_OWN_GUTS_H
 
 #include <atomic>
+#include <cstring>
 
 namespace varok {
 
@@ -17,8 +18,13 @@ namespace varok {
 // of a class writes.
 void RememberOwnGuts(const void* made) noexcept;
 
-// The table address of an object: its first word.
-inline const void* TableOf(const void* object) noexcept { return *static_cast<const void* const*>(object); }
+// The table address of an object: its first word, read without calling the object (it may come
+// from another module).
+inline const void* TableOf(const void* object) noexcept {
+  const void* table;
+  std::memcpy(&table, object, sizeof table);
+  return table;
+}
 
 // One slot per guts class of the library (five today), filled in the order the classes make
 // their first objects; a slot once set never changes. Readers see a class only after one of its

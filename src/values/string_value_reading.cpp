@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {
 
 // The readers for one character type.
 struct NarrowReaders {
-  static bool Word(const char* text, uint8_t* flag) { return TextToBool(text, flag); }
+  static bool Word(const char* text, bool* value) { return TextToBool(text, value); }
   static bool Number(const char* text, double* value) { return TextToNumber(text, value); }
   static bool Time(const char* text, double* days) { return TextToTime(text, days); }
   static bool TimeAfterDigits(const char* text, const char* next, double* days) {
@@ -18,7 +18,7 @@ struct NarrowReaders {
   }
 };
 struct WideReaders {
-  static bool Word(const WideChar* text, uint8_t* flag) { return WideTextToBool(text, flag); }
+  static bool Word(const WideChar* text, bool* value) { return WideTextToBool(text, value); }
   static bool Number(const WideChar* text, double* value) { return WideTextToNumber(text, value); }
   static bool Time(const WideChar* text, double* days) { return WideTextToTime(text, days); }
   static bool TimeAfterDigits(const WideChar* text, const WideChar* next, double* days) {
@@ -51,15 +51,16 @@ struct Reading {
 template <class Readers, class Char>
 [[gnu::always_inline]] inline bool ReadNumberOrTime(const Char* text, double* value) {
   const Char* next = TimeSeparatorAfterLeadingDigits(text);
-  return next ? Readers::TimeAfterDigits(text, next, value) : Readers::Number(text, value) || Readers::Time(text, value);
+  return next ? Readers::TimeAfterDigits(text, next, value)
+              : Readers::Number(text, value) || Readers::Time(text, value);
 }
 
 // Out of line: the word reader's registers and stack frame stay off the path of the texts that
 // cannot be words.
 template <class Readers, class Char>
 [[gnu::noinline]] Reading ReadWordFirst(const Char* text) {
-  uint8_t flag = 0;
-  if (Readers::Word(text, &flag)) return {Reading::kWord, flag != 0, 0.0};
+  bool word = false;
+  if (Readers::Word(text, &word)) return {Reading::kWord, word, 0.0};
   double value = 0.0;
   if (ReadNumberOrTime<Readers>(text, &value)) return {Reading::kValue, false, value};
   return {Reading::kNothing, false, 0.0};
