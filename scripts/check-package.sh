@@ -20,14 +20,18 @@ for header in "$root"/include/varok/*.h; do
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 case $preset in
-  windows-x86)
+  windows-x86|windows-x64)
     for f in bin/varok.dll lib/libvarok.dll.a lib/varok.def; do [ -f "$stage/$f" ] || fail "$f missing"; done
-    libdir=$stage/lib exe=.exe
-    # The toolchain confines package searches to the MinGW root, so the package is named directly.
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static
-      -Dvarok_DIR="$stage/lib/cmake/varok")
+    libdir=$stage/lib exe=.exe windows=true
     # The client links its own run-time statically; only the varok import library is dynamic.
-    cxx=(i686-w64-mingw32-g++-posix -msse2 -mfpmath=sse -static)
+    if [ "$preset" = windows-x86 ]; then
+      toolchainFile=mingw-i686.cmake cxx=(i686-w64-mingw32-g++-posix -msse2 -mfpmath=sse -static)
+    else
+      toolchainFile=mingw-x86_64.cmake cxx=(x86_64-w64-mingw32-g++-posix -static)
+    fi
+    # The toolchain confines package searches to the MinGW root, so the package is named directly.
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchainFile" -DCMAKE_EXE_LINKER_FLAGS=-static
+      -Dvarok_DIR="$stage/lib/cmake/varok")
     dynamic=(-Wl,-Bdynamic) static=(-Wl,-Bstatic)
     ;;
   linux-x64|linux-x86)
@@ -35,7 +39,7 @@ case $preset in
     [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
     [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
     [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
-    toolchain=() cxx=(g++) dynamic=() static=() exe=
+    toolchain=() cxx=(g++) dynamic=() static=() exe= windows=false
     if [ "$preset" = linux-x86 ]; then
       toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake")
       cxx=(g++ -m32 -msse2 -mfpmath=sse)
@@ -48,7 +52,7 @@ esac
 
 run() {
   local program=$1
-  if [ "$preset" = windows-x86 ]; then
+  if $windows; then
     cp "$stage/bin/varok.dll" "$(dirname "$program")/"  # an application ships the DLL beside it
     bash "$root/scripts/wine-run.sh" "$program"
   else
@@ -57,7 +61,7 @@ run() {
 }
 
 echo "--- installed tool ($preset)"
-if [ "$preset" = windows-x86 ]; then
+if $windows; then
   bash "$root/scripts/wine-run.sh" "$stage/bin/varok.exe" read 0x1A
 else
   env -u LD_LIBRARY_PATH "$stage/bin/varok" read 0x1A  # finds the library beside it

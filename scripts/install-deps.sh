@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing all three targets need.
+# Installs the Debian 12 packages that building and testing all four targets need.
 # Run as root; otherwise it only prints the apt-get line to run.
 set -euo pipefail
 
@@ -9,9 +9,10 @@ PACKAGES=(
   g++-multilib
   googletest libgtest-dev libbenchmark-dev libfast-float-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   clang-14 libclang-rt-14-dev llvm-14
   valgrind python3 python3-matplotlib
-  wine wine32:i386
+  wine wine32:i386 wine64
 )
 
 missing=()
