@@ -35,8 +35,8 @@ case $preset in
       msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
     fi
     # The toolchain confines package searches to the MinGW root, so the package is named directly.
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchainFile" -DCMAKE_EXE_LINKER_FLAGS=-static
-      -Dvarok_DIR="$stage/lib/cmake/varok")
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchainFile"
+      -DCMAKE_EXE_LINKER_FLAGS=-static -Dvarok_DIR="$stage/lib/cmake/varok")
     dynamic=(-Wl,-Bdynamic) static=(-Wl,-Bstatic)
     ;;
   linux-x64|linux-x86)

@@ -52,7 +52,7 @@ fi
 created=false
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1 9>&- || true  # wine hands a win64 prefix to wine64
+  wineboot -i </dev/null >/dev/null 2>&1 9>&- || true  # with WINEARCH=win64, wine64 makes it
   created=true
 fi
 # Wait for any other server on this prefix to end: one left by wineboot ends a few seconds after
@@ -63,7 +63,7 @@ if ! timeout 20 wineserver -w </dev/null >/dev/null 2>&1 9>&-; then
 fi
 # The registry files are written as that server ends.
 if $created && [ "$(prefix_arch)" != win64 ]; then
-  echo "wine-prepare.sh: could not create a 64-bit Wine prefix in $WINEPREFIX (is wine64 installed?)" >&2
+  echo "wine-prepare.sh: no 64-bit Wine prefix made in $WINEPREFIX (is wine64 installed?)" >&2
   exit 1
 fi
 rm -f "$serverRecord"

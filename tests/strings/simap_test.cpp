@@ -203,7 +203,8 @@ constexpr bool kExceptionsLeaveTheLibrary = !(VRK_PLATFORM_WINDOWS && VRK_TARGET
 // that shares it, and through one without a body. Each failure raises std::bad_alloc and leaves
 // every handle with its entries as they were.
 TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
-  if (kExceptionsLeaveTheLibrary == false) GTEST_SKIP() << "std::bad_alloc cannot leave 32-bit varok.dll";
+  if (kExceptionsLeaveTheLibrary == false)
+    GTEST_SKIP() << "std::bad_alloc cannot leave 32-bit varok.dll";
   // An entry whose key buffer has count 254 must be copied, not shared, when the body is copied.
   HandMadeText crowded("Crowded", 253);
   for (const bool shared : {false, true}) {
