@@ -23,7 +23,7 @@ the check does with the block:
 The sh blocks run in the order of the file, then the transcripts, then the tour, with DIR set to
 an empty directory (the install prefix of the README), $DIR/bin first on PATH and no
 LD_LIBRARY_PATH: an installed program has to find its library by itself. The tour is built with
-the README's pkg-config line.
+the README's pkg-config line, with varok-text for the snippets of the text readers.
 """
 import os
 import re
@@ -225,7 +225,7 @@ def main():
         with open(source, "w", encoding="utf-8") as f:
             f.write(program)
         build_tour = (f'export PKG_CONFIG_PATH="$DIR/lib/pkgconfig"\n'
-                      f'c++ -std=c++17 -Wall tour.cpp $(pkg-config --cflags --libs varok) '
+                      f'c++ -std=c++17 -Wall tour.cpp $(pkg-config --cflags --libs varok varok-text) '
                       f'-Wl,-rpath,"$DIR/lib" -o tour\n./tour\n')
         result = run(build_tour, work, env)
         checked.append(f"the tour: {len(snippets)} snippets, {checks} results")

@@ -46,6 +46,7 @@ TEST_PACKAGES=(
 
 OPTIONAL_PACKAGES=(
   python3-matplotlib  # the chart of scripts/bench.sh (bench/chart.png)
+  clang-format-14     # the formatter of .clang-format, for those who change the code
 )
 
 case $profile in

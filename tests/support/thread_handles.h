@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "platform/platform.h"  // windows.h on Windows, the layer's public part on Linux
+#if !VRK_PLATFORM_WINDOWS
+#include "platform/posix/layer_testing_hooks.h"  // the testing build's counts of handles
+#endif
 
 namespace varok_test {
 
@@ -63,8 +66,8 @@ inline bool IsOpen(varok::HANDLE handle, uint32_t /*threadId*/) {
   return varok::platform::WaitForSingleObject(handle, 0) != varok::platform::kWaitFailed;
 }
 constexpr bool kCountsHandles = true;
-inline uint32_t OpenHandles() { return varok::platform::OpenHandleCount(); }
-inline uint32_t FailedCloses() { return varok::platform::FailedCloseCount(); }
+inline uint32_t OpenHandles() { return vrk_testing_OpenHandles(); }
+inline uint32_t FailedCloses() { return vrk_testing_FailedCloses(); }
 
 #endif
 
