@@ -84,8 +84,14 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 $needs_i386 && dpkg --add-architecture i386
-apt-get update -qq
-[ ${#missing[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# With only optional packages missing, a failed update (no network, say) must not stop the job;
+# their install below then fails on its own and is reported.
+if [ ${#missing[@]} -eq 0 ]; then
+  apt-get update -qq || echo "install-deps: apt-get update failed" >&2
+else
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 if [ ${#missing_optional[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" ||
     echo "install-deps: optional packages not installed (${missing_optional[*]}): going on without them" >&2
