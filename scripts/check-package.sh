@@ -20,11 +20,16 @@ for header in "$root"/include/varok/*.h; do
   [ -f "$stage/include/varok/$(basename "$header")" ] || fail "header $(basename "$header") not installed"
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
-if [ "$preset" = windows-x86 ]; then
+if $windows; then
   for f in bin/varok.dll lib/libvarok.dll.a lib/varok.lib lib/varok.def; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
-  msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
+  # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
+  if [ "$preset" = windows-x86 ]; then
+    msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
+  else
+    msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
+  fi
 else
   [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
   [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
@@ -36,7 +41,7 @@ fi
 [ -f "$libdir/libvarok_text.a" ] || fail "libvarok_text.a missing"
 
 echo "--- installed tool ($preset)"
-if [ "$preset" = windows-x86 ]; then
+if $windows; then
   bash "$root/scripts/wine-run.sh" "$stage/bin/varok.exe" read 0x1A
 else
   env -u LD_LIBRARY_PATH "$stage/bin/varok" read 0x1A  # finds the library beside it
@@ -65,7 +70,7 @@ program=$work/pkg-config/consumer$exe
   "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
 run_installed "$program"
 
-if [ "$preset" != windows-x86 ]; then
+if ! $windows; then
   echo "--- consumer built by clang with pkg-config ($preset)"
   clang=(clang++-14 "${cxx[@]:1}")
   program=$work/pkg-config/consumer-clang
@@ -74,7 +79,7 @@ if [ "$preset" != windows-x86 ]; then
   run_installed "$program"
 fi
 
-if [ -n "${msvc_target:-}" ]; then
+if $windows; then
   # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked
   # against the installed varok.lib, run beside the installed varok.dll.
   echo "--- MSVC-ABI client against the installed varok.lib ($preset)"
