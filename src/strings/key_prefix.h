@@ -26,45 +26,19 @@ constexpr uint64_t FoldKeyCharacter(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
-namespace key_prefix_detail {
-
-inline uint64_t LoadWord(const char* p) noexcept {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Whether a byte of the word is 0 (in any byte order).
-inline bool HasZeroByte(uint64_t word) noexcept {
-  return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
-}
-
-// FoldKeyCharacter applied to each byte of a word: 0x20 added to the bytes "A" to "Z".
-inline uint64_t FoldWord(uint64_t word) noexcept {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  const uint64_t low7 = word & ~kHigh;                      // no carry crosses a byte below
-  const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');    // high bit: byte >= "A"
-  const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1);  // high bit: byte > "Z"
-  const uint64_t upper = atLeastA & ~aboveZ & ~word & kHigh;
-  return word | upper >> 2;
-}
-
-}  // namespace key_prefix_detail
-
 // The prefix of the `length` characters at `chars` (read up to the first NUL among the 16).
 // A lookup computes it for the caller's key, so it is kept short: the characters before the
 // first NUL or the end, at most 16, go into a zero-filled block once (a key of 8 to 16 characters
 // without a NUL in two loads of eight), which is then assembled and folded a word at a time.
 inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
-  using namespace key_prefix_detail;
   const uint32_t count = length < 16 ? length : 16;
   unsigned char bytes[16] = {};
   uint32_t kept = 0;
   if (count >= 8) {
     // The two loads cover the `count` characters (overlapping below 16); when neither holds a
     // NUL, all of them are kept. The second store ends at `count`, so the rest stays 0.
-    const uint64_t head = LoadWord(chars), tail = LoadWord(chars + count - 8);
-    if (!HasZeroByte(head) && !HasZeroByte(tail)) {
+    const uint64_t head = AString::LoadWord(chars), tail = AString::LoadWord(chars + count - 8);
+    if (!AString::HasZeroByte(head) && !AString::HasZeroByte(tail)) {
       std::memcpy(bytes, &head, 8);
       std::memcpy(bytes + count - 8, &tail, 8);
       kept = count;
@@ -83,7 +57,7 @@ inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
   for (int w = 0; w < 2; ++w) {
     uint64_t word = 0;
     for (int i = 0; i < 8; ++i) word = word << 8 | bytes[8 * w + i];
-    words[w] = FoldWord(word);
+    words[w] = AString::FoldWord(word);
   }
   KeyPrefix prefix;
   prefix.high = words[0];
