@@ -3,7 +3,8 @@
 # Fails when a source includes a folder its own may not depend on. The folders of src/ depend one
 # way: platform <- frame <- values, strings, threads, formats (formats also on values: the format
 # check reads the library's own sequences in place), with the text readers (textconv,
-# varok::text) beside frame on platform alone; src/process_objects.cpp, above them all, owns the
+# varok::text) beside frame on platform alone (values also on textconv: a string value's reading
+# enters the readers by their internal header); src/process_objects.cpp, above them all, owns the
 # order of the process objects. The tool is a client: installed headers (varok/) and its own.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED ROOT)
@@ -13,7 +14,7 @@ endif()
 set(allowed_platform platform varok)
 set(allowed_textconv platform textconv varok)
 set(allowed_frame platform frame varok)
-set(allowed_values platform frame values varok)
+set(allowed_values platform textconv frame values varok)
 set(allowed_strings platform frame strings varok)
 set(allowed_threads platform frame threads varok)
 set(allowed_formats platform frame values formats varok)

@@ -22,6 +22,8 @@
 
 namespace varok {
 
+struct KeyPrefixWords;  // the library's name map: AString's word helpers, for its key prefixes
+
 // Byte-packed from the base on: the base's table pointer starts every AString, and in an array of
 // 17-byte (or 25-byte) objects it is rarely aligned, so the base must not claim an alignment.
 #pragma pack(push, 1)
@@ -121,8 +123,11 @@ class AString : public AString_Base {
   uint32_t Length() const noexcept { return length_; }
   uint32_t Capacity() const noexcept { return capacity_; }
 
-  // The word helpers of the comparison, shared with the name map's key prefix so that both fold
-  // alike. LoadWord: eight bytes in one word, in the machine's byte order (the comparison asks
+ private:
+  friend struct KeyPrefixWords;
+
+  // The word helpers of the comparison. The library's name map builds its key prefixes with the
+  // same ones (through KeyPrefixWords, its only friend here), so that both fold alike. LoadWord: eight bytes in one word, in the machine's byte order (the comparison asks
   // only equality and the presence of a 0 byte of such words, neither of which depends on it).
   static uint64_t LoadWord(const char* p) noexcept {
     uint64_t word;
@@ -143,7 +148,6 @@ class AString : public AString_Base {
     return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
   }
 
- private:
   // The length of a NUL-terminated text; raises std::length_error above kMaxLength.
   static uint32_t Measure(const char* text) {
     const size_t length = std::strlen(text);

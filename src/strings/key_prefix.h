@@ -21,6 +21,13 @@ struct KeyPrefix {
 };
 #pragma pack(pop)
 
+// AString's private word helpers, which this file alone may reach (AString names it a friend).
+struct KeyPrefixWords {
+  static uint64_t Load(const char* p) noexcept { return AString::LoadWord(p); }
+  static uint64_t Fold(uint64_t word) noexcept { return AString::FoldWord(word); }
+  static bool HasZeroByte(uint64_t word) noexcept { return AString::HasZeroByte(word); }
+};
+
 // AString::Compare's folding of one character.
 constexpr uint64_t FoldKeyCharacter(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -37,8 +44,9 @@ inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
   if (count >= 8) {
     // The two loads cover the `count` characters (overlapping below 16); when neither holds a
     // NUL, all of them are kept. The second store ends at `count`, so the rest stays 0.
-    const uint64_t head = AString::LoadWord(chars), tail = AString::LoadWord(chars + count - 8);
-    if (!AString::HasZeroByte(head) && !AString::HasZeroByte(tail)) {
+    const uint64_t head = KeyPrefixWords::Load(chars);
+    const uint64_t tail = KeyPrefixWords::Load(chars + count - 8);
+    if (!KeyPrefixWords::HasZeroByte(head) && !KeyPrefixWords::HasZeroByte(tail)) {
       std::memcpy(bytes, &head, 8);
       std::memcpy(bytes + count - 8, &tail, 8);
       kept = count;
@@ -57,7 +65,7 @@ inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
   for (int w = 0; w < 2; ++w) {
     uint64_t word = 0;
     for (int i = 0; i < 8; ++i) word = word << 8 | bytes[8 * w + i];
-    words[w] = AString::FoldWord(word);
+    words[w] = KeyPrefixWords::Fold(word);
   }
   KeyPrefix prefix;
   prefix.high = words[0];

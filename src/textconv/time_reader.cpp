@@ -1,4 +1,5 @@
 // Reading a text as a day value: a duration first, then a date.
+#include "textconv/time_look_ahead.h"
 #include "varok/text.h"
 
 namespace varok {

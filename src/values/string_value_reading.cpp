@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "textconv/time_look_ahead.h"
 #include "varok/text.h"
 
 namespace varok {

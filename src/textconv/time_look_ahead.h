@@ -1,0 +1,42 @@
+// The look-ahead that sends a text straight to the time readers, and their entry after it. Internal
+// to the library: the string values' reading (src/values) and the time reader use it; the static
+// text library holds the definitions, and nothing of it is part of varok/text.h.
+#ifndef VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
+#define VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
+
+#include <cstdint>
+
+#include "varok/config.h"
+
+namespace varok {
+
+// TextToTime of a text whose leading blanks and digits end at `next`, found by the caller (as
+// TimeSeparatorAfterLeadingDigits finds it): the same answer, without looking for that end again.
+bool TextToTimeAfterDigits(const char* text, const char* next, double* days);
+bool WideTextToTimeAfterDigits(const WideChar* text, const WideChar* next, double* days);
+
+// The unit after a text's leading digits when there are one to four of them and that unit is
+// "-", "/" or ":", else null. The number grammar rejects every such text (after digits it takes
+// only digits, a point, an exponent letter, a hex mark after a zero, blanks and the end), so
+// only TextToTimeAfterDigits can accept it: a caller that tries the number reader first may
+// skip it there, with the same answers. Four digits are as many as the first field of a date or
+// a time of day has; a longer run, or a blank first, is more likely a number, which a longer
+// look-ahead would only delay. Each unit is read only after a digit, so never past the NUL.
+template <class Unit>
+inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
+  // The digits and the three separators lie in "-" (45) to ":" (58): one subtraction and one
+  // compare rule out every other unit, and a bit of a mask tells a digit from a separator.
+  constexpr uint32_t kDigits = 0x3FFu << ('0' - '-');
+  constexpr uint32_t kSeparators = 1u << 0 | 1u << ('/' - '-') | 1u << (':' - '-');
+  auto rank = [](Unit unit) { return static_cast<uint32_t>(unit) - uint32_t{'-'}; };
+  auto isDigit = [&](Unit unit) { return rank(unit) <= 13 && (kDigits >> rank(unit) & 1) != 0; };
+  if (!isDigit(text[0])) return nullptr;
+  int i = 1;
+  while (i < 4 && isDigit(text[i])) ++i;
+  const uint32_t next = rank(text[i]);
+  return next <= 13 && (kSeparators >> next & 1) != 0 ? text + i : nullptr;
+}
+
+}  // namespace varok
+
+#endif  // VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
