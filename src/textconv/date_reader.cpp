@@ -60,12 +60,13 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
       day = third_;
       if (year < kFirstFullYear) return false;
     }
-    const uint32_t reference = ReferenceYear();
+    // The reference year is asked for only by a date that needs it (reading it the first time
+    // reads the clock).
     if (separators_ == 0) return false;  // a lone number is no date
     if (separators_ == 1) {
-      year = reference;
+      year = ReferenceYear();
     } else if (year < 100) {
-      year = CompleteYear(year, reference);
+      year = CompleteYear(year, ReferenceYear());
     } else if (year < kFirstFullYear || year > kLastFullYear) {
       return false;
     }

@@ -75,23 +75,28 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
 
  private:
   // field = field * 10, then field = field + digit, in double arithmetic: kept as an exact
-  // integer (in a register, not in the fields' array) while that gives the same value.
+  // integer (in a register, not in the fields' array) while that gives the same value. Once the
+  // field is a double, whole_ stays at kInDoubleMark, which grows past the limit with any digit,
+  // so a digit costs one test on either path.
   void AppendIntegerDigit(unsigned digit) {
-    if (!inDouble_) {
-      const uint64_t grown = whole_ * 10 + digit;
-      if (grown <= kExactIntegerLimit) {
-        whole_ = grown;
-        return;
-      }
-      ToDouble();
+    const uint64_t grown = whole_ * 10 + digit;
+    if (grown <= kExactIntegerLimit) {
+      whole_ = grown;
+      return;
     }
+    if (!inDouble_) ToDouble();
     field_ = field_ * 10.0;
     field_ = field_ + static_cast<double>(digit);
   }
   void ToDouble() {
     field_ = static_cast<double>(whole_);
+    whole_ = kInDoubleMark;
     inDouble_ = true;
   }
+  // Above kExactIntegerLimit / 10, and small enough that ten times it plus a digit does not wrap.
+  static constexpr uint64_t kInDoubleMark = kExactIntegerLimit;
+  static_assert(kInDoubleMark * 10 + 9 > kExactIntegerLimit && kInDoubleMark < UINT64_MAX / 10,
+                "a digit after the mark always takes the double path");
   double FieldValue() const { return inDouble_ ? field_ : static_cast<double>(whole_); }
 
   // The fields done, from the last one back (0.0 where there was none), named rather than an
