@@ -250,30 +250,24 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   return true;
 }
 
-// The entry: a text that begins with a sign or an integer digit takes them here, and one that
-// ends after at most kNarrowDigits integer digits is answered with no further set-up; any other
-// text, or the rest of one, goes on through the whole scan. The steps taken here are the scan's
-// own, so the answers are the same bits.
+// True when every entry of an integer digit leads to a state in which the text may end: a run of
+// integer digits followed by the end is then a number, with no lookup of the state.
+constexpr bool IntegerDigitsMayEnd() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kIntegerDigit)) && !ng::kAccepts[NextOf(entry)]) return false;
+  return true;
+}
+static_assert(IntegerDigitsMayEnd(), "a run of integer digits may end the text");
+
+// The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
+// bits `signs`: a run of at most kNarrowDigits that ends the text is answered here, any other
+// text goes on through the whole scan with the integer read so far.
 template <typename Unit>
-inline bool ReadNumber(const Unit* p, double* value) {
-  const FoldedRow* stateRow = &kFolded[0];
-  FoldedEntry entry = EntryAt(*stateRow, p);
-  FoldedEntry signs = 0;
-  if (entry & ActionEntryBit(ng::kSignAction)) {
-    signs = NarrowUnit(*p) == '-' ? entry : 0;
-    ++p;
-    stateRow = &kFolded[NextOf(entry)];
-    entry = EntryAt(*stateRow, p);
-  }
-  if (!(entry & ActionEntryBit(ng::kIntegerDigit))) {
-    // Words and other texts that are no numbers mostly end here, on their first byte.
-    if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
-    return ReadFrom(p, stateRow, 0, signs, value);
-  }
+inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry signs, double* value) {
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndEntry &&
-      ng::kAccepts[NextOf(entry)]) {
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndEntry) {
     // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
     const double result = static_cast<double>(static_cast<int32_t>(narrow));
     *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
@@ -283,6 +277,28 @@ inline bool ReadNumber(const Unit* p, double* value) {
   if (EntryAt(row, p) == entry)
     AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
   return ReadFrom(p, &row, integer, signs, value);
+}
+
+// The entry: a text that begins with an integer digit, or a sign and one, takes its first run
+// of digits in ReadLeadingDigits; any other text goes on through the whole scan, after its sign.
+// The steps taken here are the scan's own, so the answers are the same bits. An unsigned
+// integer is tested for first: it is the commonest text, and its path then carries no sign.
+template <typename Unit>
+inline bool ReadNumber(const Unit* p, double* value) {
+  FoldedEntry entry = EntryAt(kFolded[0], p);
+  if (entry & ActionEntryBit(ng::kIntegerDigit)) return ReadLeadingDigits(p, entry, 0, value);
+  const FoldedRow* stateRow = &kFolded[0];
+  FoldedEntry signs = 0;
+  if (entry & ActionEntryBit(ng::kSignAction)) {
+    signs = NarrowUnit(*p) == '-' ? entry : 0;
+    ++p;
+    stateRow = &kFolded[NextOf(entry)];
+    entry = EntryAt(*stateRow, p);
+    if (entry & ActionEntryBit(ng::kIntegerDigit)) return ReadLeadingDigits(p, entry, signs, value);
+  }
+  // Words and other texts that are no numbers mostly end here, on their first byte.
+  if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
+  return ReadFrom(p, stateRow, 0, signs, value);
 }
 
 }  // namespace
