@@ -267,7 +267,8 @@ template <typename Unit>
 inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry signs, double* value) {
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndEntry) {
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) &&
+      EntryAt(row, p) == kEndEntry) {
     // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
     const double result = static_cast<double>(static_cast<int32_t>(narrow));
     *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
