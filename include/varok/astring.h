@@ -127,8 +127,9 @@ class AString : public AString_Base {
   friend struct KeyPrefixWords;
 
   // The word helpers of the comparison. The library's name map builds its key prefixes with the
-  // same ones (through KeyPrefixWords, its only friend here), so that both fold alike. LoadWord: eight bytes in one word, in the machine's byte order (the comparison asks
-  // only equality and the presence of a 0 byte of such words, neither of which depends on it).
+  // same ones (through KeyPrefixWords, its only friend here), so that both fold alike.
+  // LoadWord: eight bytes in one word, in the machine's byte order (the comparison asks only
+  // equality and the presence of a 0 byte of such words, neither of which depends on it).
   static uint64_t LoadWord(const char* p) noexcept {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
