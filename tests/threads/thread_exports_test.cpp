@@ -81,10 +81,9 @@ TEST(ThreadExports, ManyShortThreadsFromSeveralCreatorsAreAllClosedOnce) {
   for (const auto& mine : workers)
     for (const Worker& w : mine) stillOpen += w.thread->HandleOpen() ? 1 : 0;
   EXPECT_EQ(stillOpen, 0);
-  if (varok_test::kCountsHandles) {
-    EXPECT_EQ(varok_test::OpenHandles(), openBefore);
-    EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "no handle was closed twice";
-  }
+  workers.clear();  // their latches may hold handles of the run-time's own
+  EXPECT_EQ(varok_test::OpenHandles(), openBefore);
+  EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "no handle was closed twice";
 }
 
 }  // namespace
