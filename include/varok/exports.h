@@ -94,9 +94,11 @@ VRK_API void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty);
 // True when *value has the layout of the format registered as `name`: the same format name
 // (ignoring case), every member of the format in both names maps, and in each of the format's
 // records a member value of the same kind (a missing one in the format accepts any). False for
-// an unregistered name. Neither argument may be null; nothing is changed.
+// an unregistered name, and false when anything inside the check fails (memory runs out, a
+// client's guts raises). Neither argument may be null; nothing is changed.
 VRK_API bool VDTCheckFormat(const char* name, const NamedValue* value);
-// Counts one user less; the registry is emptied when the count becomes exactly 0.
+// Counts one user less; the registry is emptied when the count becomes 0. Without a matching
+// VDTStartFormats (the count is 0) it does nothing.
 VRK_API void VDTClearFormats();
 
 }  // extern "C"
