@@ -22,6 +22,8 @@ inline bool WaitFor(varok::HANDLE handle) {
   return varok::platform::WaitForSingleObject(handle, varok::platform::kInfinite) == varok::platform::kWaitObject0;
 }
 inline bool CloseThreadHandle(varok::HANDLE handle) { return varok::platform::CloseHandle(handle) != 0; }
+// Lets a thread from StartSuspendedThread run.
+inline void ResumeThread(varok::HANDLE thread) { varok::platform::ResumeThread(thread); }
 
 #if VRK_PLATFORM_WINDOWS
 
@@ -37,14 +39,24 @@ inline DWORD WINAPI RunThread(LPVOID raw) {
 }
 }  // namespace detail
 
-// Starts fn(arg); answers the thread's handle (owned by the caller) and stores its id.
-inline varok::HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
-  auto* start = new detail::ThreadStart{fn, arg};
+namespace detail {
+inline varok::HANDLE CreateThreadWith(void (*fn)(void*), void* arg, uint32_t* threadId, DWORD flags) {
+  auto* start = new ThreadStart{fn, arg};
   DWORD id = 0;
-  HANDLE thread = ::CreateThread(nullptr, 0, &detail::RunThread, start, 0, &id);
+  HANDLE thread = ::CreateThread(nullptr, 0, &RunThread, start, flags, &id);
   if (!thread) delete start;
   *threadId = id;
   return thread;
+}
+}  // namespace detail
+
+// Starts fn(arg), running or (until ResumeThread) suspended; answers the thread's handle (owned
+// by the caller) and stores its id.
+inline varok::HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return detail::CreateThreadWith(fn, arg, threadId, 0);
+}
+inline varok::HANDLE StartSuspendedThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return detail::CreateThreadWith(fn, arg, threadId, CREATE_SUSPENDED);
 }
 // A closed handle fails GetHandleInformation. Windows reuses handle values at once, so a value
 // that is valid again must also still name the same thread to count as the same handle.
@@ -110,6 +122,9 @@ inline uint32_t FailedCloses() { return 0; }
 
 inline varok::HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
   return varok::platform::StartThread(fn, arg, threadId);
+}
+inline varok::HANDLE StartSuspendedThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return varok::platform::StartSuspendedThread(fn, arg, threadId);
 }
 // The layer never reuses a handle value, and a wait on a closed one fails.
 inline bool IsOpen(varok::HANDLE handle, uint32_t /*threadId*/) {

@@ -19,10 +19,7 @@ namespace {
 
 using varok_test::Latch;
 
-#ifndef VAROK_STRESS_ROUNDS
-#define VAROK_STRESS_ROUNDS 20
-#endif
-constexpr int kRounds = VAROK_STRESS_ROUNDS;
+constexpr int kRounds = 20;
 constexpr int kThreadsPerRound = 1000;
 constexpr int kBatch = 8;
 // A drain of a few thousand ended threads takes milliseconds; this bound only turns a hang into
