@@ -36,6 +36,21 @@ class ThreadRegistryTest : public ::testing::Test {
   void WaitUntilClosing() {
     while (!registry_.State().closing) std::this_thread::yield();
   }
+  // Runs the final cleanup on another thread, then lets `thread` finish by opening `hold`;
+  // answers whether the thread's body had returned when the cleanup returned.
+  bool CleanupWaitsFor(const TestThread& thread, Latch& hold) {
+    Latch cleaning;
+    bool endedAtReturn = false;
+    std::thread cleanup([&] {
+      cleaning.Open();
+      registry_.Cleanup();
+      endedAtReturn = thread.BodyReturned();
+    });
+    cleaning.Wait();
+    hold.Open();
+    cleanup.join();
+    return endedAtReturn;
+  }
   // Unregisters `thread` from itself once released.
   static void UnregisterSelf(ThreadRegistry& registry, TestThread& thread) {
     registry.Unregister(thread.handle(), thread.id());
@@ -137,17 +152,7 @@ TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt
       EXPECT_EQ(EntryOf(thread), 2) << "marked, as after a self-unregistration";
       EXPECT_EQ(registry_.State().finishedCount, 1u);
       EXPECT_TRUE(thread.HandleOpen());
-      Latch cleaning;
-      bool endedAtReturn = false;
-      std::thread cleanup([&] {
-        cleaning.Open();
-        registry_.Cleanup();
-        endedAtReturn = thread.BodyReturned();
-      });
-      cleaning.Wait();
-      hold.Open();
-      cleanup.join();
-      EXPECT_TRUE(endedAtReturn) << "the final cleanup waits for the thread";
+      EXPECT_TRUE(CleanupWaitsFor(thread, hold)) << "the final cleanup waits for the thread";
     } else {
       EXPECT_EQ(EntryOf(thread), 0);
       hold.Open();
@@ -272,18 +277,7 @@ TEST_F(ThreadRegistryTest, SelfUnregistrationKeepsTheMarkedHandleForTheFinalClea
   EXPECT_EQ(registry_.State().outstandingCount, 0u);
   EXPECT_TRUE(Idle()) << "it was the last outstanding registration";
   EXPECT_TRUE(thread.HandleOpen());
-
-  Latch cleaning;
-  bool endedAtReturn = false;
-  std::thread cleanup([&] {
-    cleaning.Open();
-    registry_.Cleanup();
-    endedAtReturn = thread.BodyReturned();
-  });
-  cleaning.Wait();
-  hold.Open();
-  cleanup.join();
-  EXPECT_TRUE(endedAtReturn) << "the final cleanup waits for the marked thread";
+  EXPECT_TRUE(CleanupWaitsFor(thread, hold)) << "the final cleanup waits for the marked thread";
   EXPECT_FALSE(thread.HandleOpen());
   EXPECT_TRUE(registry_.State().entries.empty());
   EXPECT_EQ(registry_.State().finishedCount, 0u);
