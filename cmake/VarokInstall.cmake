@@ -19,6 +19,8 @@ install(TARGETS varok EXPORT varokTargets
 if(WIN32)
   # The .def lets other toolchains make their own import library for varok.dll.
   install(FILES ${PROJECT_BINARY_DIR}/src/varok.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # varok.lib beside libvarok.dll.a, for modules linked by MSVC's linker or lld-link.
+  install(FILES ${VAROK_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 
 install(EXPORT varokTargets

@@ -21,7 +21,10 @@ done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 case $preset in
   windows-x86)
-    for f in bin/varok.dll lib/libvarok.dll.a lib/varok.def; do [ -f "$stage/$f" ] || fail "$f missing"; done
+    for f in bin/varok.dll lib/libvarok.dll.a lib/varok.lib lib/varok.def; do
+      [ -f "$stage/$f" ] || fail "$f missing"
+    done
+    msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
     libdir=$stage/lib exe=.exe
     # The toolchain confines package searches to the MinGW root, so the package is named directly.
     toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static
@@ -77,3 +80,14 @@ program=$work/pkg-config/consumer$exe
 "${cxx[@]}" -std=c++17 -O2 examples/consumer/consumer.cpp $(pc --cflags) \
   "${dynamic[@]}" $(pc --libs) "${static[@]}" -o "$program"
 run "$program"
+
+if [ -n "${msvc_target:-}" ]; then
+  # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked
+  # against the installed varok.lib, run beside the installed varok.dll.
+  echo "--- MSVC-ABI client against the installed varok.lib ($preset)"
+  mkdir -p "$work/msvc"
+  bash scripts/build-msvc-module.sh --target "$msvc_target" --import-libs "$mingw_libs" \
+    --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/client.exe" \
+    tests/msvc_abi/msvc_client.cpp tests/msvc_abi/freestanding_runtime.cpp
+  run "$work/msvc/client.exe"
+fi

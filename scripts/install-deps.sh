@@ -9,7 +9,7 @@ PACKAGES=(
   g++-multilib
   googletest libgtest-dev libbenchmark-dev libfast-float-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 lld-14
   valgrind python3 python3-matplotlib
   wine wine32:i386
 )

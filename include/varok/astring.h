@@ -69,7 +69,7 @@ class AString : public AString_Base {
   // The text becomes the `count` characters at `text`, which must lie outside this object's buffer.
   // Raises std::length_error above kMaxLength and std::bad_alloc without memory, both before any change.
   AString& Assign(const char* text, uint32_t count) {
-    if (count > kMaxLength) throw std::length_error("AString: text too long");
+    if (count > kMaxLength) VRK_RAISE(std::length_error("AString: text too long"));
     if (Prepare(count)) Fill(text, count);
     return *this;
   }
@@ -79,7 +79,7 @@ class AString : public AString_Base {
   // length and std::bad_alloc without memory, both before any change.
   AString& Assign(const AString& source, uint32_t start, uint32_t count) {
     const uint32_t sourceLength = source.length_;
-    if (start > sourceLength) throw std::out_of_range("AString: start beyond the text");
+    if (start > sourceLength) VRK_RAISE(std::out_of_range("AString: start beyond the text"));
     const uint32_t taken = count < sourceLength - start ? count : sourceLength - start;
     if (&source == this) return KeepOnly(start, taken);
     const char* sourceChars = source.CStr();
@@ -101,7 +101,7 @@ class AString : public AString_Base {
   // `start` is beyond the length.
   int32_t Compare(uint32_t start, uint32_t count, const char* other, uint32_t otherCount) const {
     const uint32_t length = length_;
-    if (start > length) throw std::out_of_range("AString: start beyond the text");
+    if (start > length) VRK_RAISE(std::out_of_range("AString: start beyond the text"));
     if (count > length - start) count = length - start;
     const char* mine = chars_ ? chars_ + start : nullptr;
     const int32_t difference = CompareNoCase(mine, other, count < otherCount ? count : otherCount);
@@ -159,7 +159,7 @@ class AString : public AString_Base {
   // The length of a NUL-terminated text; raises std::length_error above kMaxLength.
   static uint32_t Measure(const char* text) {
     const size_t length = std::strlen(text);
-    if (length > kMaxLength) throw std::length_error("AString: text too long");
+    if (length > kMaxLength) VRK_RAISE(std::length_error("AString: text too long"));
     return static_cast<uint32_t>(length);
   }
 
@@ -224,7 +224,7 @@ class AString : public AString_Base {
       capacity = count;
       block = table.slot1_vrk_malloc(size_t{capacity} + 2);
     }
-    if (!block) throw std::bad_alloc();
+    if (!block) VRK_RAISE(std::bad_alloc());
     char* chars = static_cast<char*>(block) + 1;
     ShareCount(chars) = 0;
     return chars;

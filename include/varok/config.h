@@ -1,8 +1,9 @@
-// varok/config.h: the one public header that knows which platform it is built for.
+// varok/config.h: the one public header that knows which platform and compiler it is built for.
 //
-// It fixes the three things that differ between Windows and Linux and that client modules must
-// agree on with the library: the calling convention of interface methods, the UTF-16 code unit
-// type, and how the exported functions are declared.
+// It fixes what differs between Windows and Linux, and between compilers, and that client modules
+// must agree on with the library: the C++ ABI's forms of the interface declarations, the calling
+// convention of interface methods, the UTF-16 code unit type, and how the exported functions are
+// declared.
 #ifndef VAROK_CONFIG_H
 #define VAROK_CONFIG_H
 
@@ -19,6 +20,48 @@
 #define VRK_TARGET_32BIT 1
 #else
 #define VRK_TARGET_32BIT 0
+#endif
+
+// The C++ ABI between modules: on Windows it is MSVC's, the platform's own; elsewhere the Itanium
+// ABI that every compiler there shares. VRK_MSVC_ABI is 1 for a compiler that itself follows
+// MSVC's ABI (MSVC, clang-cl, clang --target=*-windows-msvc). A compiler of the Itanium ABI on
+// Windows (mingw-w64 g++, clang for MinGW) reaches the same calls through the declarations that
+// VRK_VALUE_SLOTS_BY_IMAGE selects in guts.h.
+#if defined(_MSC_VER)
+#define VRK_MSVC_ABI 1
+#else
+#define VRK_MSVC_ABI 0
+#endif
+
+// Where a slot passes or answers a VarData (the sequence's GetAt and SetAt) the two ABIs differ:
+// MSVC hands a by-value VarData to the callee, which destroys it (x86: the object itself in the
+// argument area; x64: the address of the caller's copy), and passes the result address after
+// `this`; Itanium compilers pass the address of a temporary that the caller destroys, and the
+// result address before `this`. With VRK_VALUE_SLOTS_BY_IMAGE the slots are declared over
+// VarDataImage, a trivially copyable 12-byte image that such a compiler passes exactly as MSVC
+// passes the VarData, and an explicit result address after `this`; inline members keep the calls
+// `seq->GetAt(i)` and `seq->SetAt(i, value)`.
+#if VRK_PLATFORM_WINDOWS && !VRK_MSVC_ABI
+#define VRK_VALUE_SLOTS_BY_IMAGE 1
+#else
+#define VRK_VALUE_SLOTS_BY_IMAGE 0
+#endif
+
+// VRK_SLOT_ORDER(first, second): two virtual overloads of one name, `first` in the lower slot.
+// MSVC groups the overloads of one name and lays them out in reverse order of declaration, so
+// for it they are declared the other way round; every other compiler keeps declaration order.
+#if VRK_MSVC_ABI
+#define VRK_SLOT_ORDER(first, second) second; first
+#else
+#define VRK_SLOT_ORDER(first, second) first; second
+#endif
+
+// What the inline code does where it would raise a standard exception: raise it, or, in a module
+// built without exceptions (a freestanding one), stop the program at that point.
+#if defined(__cpp_exceptions) || defined(_CPPUNWIND) || !(defined(__GNUC__) || defined(__clang__))
+#define VRK_RAISE(error) throw error
+#else
+#define VRK_RAISE(error) __builtin_trap()
 #endif
 
 // Interface methods use COM's convention on Windows and the default member convention elsewhere.

@@ -3,7 +3,8 @@
 // A guts object holds the heap part of a VarData (a string, a sequence, a byte block, a cell).
 // Guts follow the COM object model: abstract interfaces with a fixed slot order, QueryInterface,
 // and a reference count. Every interface here is a binary contract with separately built modules:
-// never reorder, insert or remove a method. Overloads are declared in slot order.
+// never reorder, insert or remove a method. Overloads are declared in slot order through
+// VRK_SLOT_ORDER, which gives MSVC's compilers the order that yields the same slots.
 //
 // Ownership: a function or slot that creates a guts object hands out one reference, which the
 // caller gives back with Release (usually by storing the pointer in a VarData). Pointers handed
@@ -94,15 +95,46 @@ class IVarDataUnicode : public IVarDataGuts {
   virtual uint32_t VRK_STDCALL Length() = 0;
 };
 
+#pragma pack(push, 4)
+// The 12 bytes of a VarData as plain, trivially copyable data: how the sequence's value slots
+// carry a VarData where the compiler's own ABI would pass it differently from MSVC's
+// (VRK_VALUE_SLOTS_BY_IMAGE). An image handed through a slot owns the reference of the VarData it
+// was taken from: the receiver takes it over (VarData::AdoptImage) or releases it.
+struct VarDataImage {
+  uint32_t type;
+  uint32_t payload[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(VarDataImage) == 12 && alignof(VarDataImage) == 4,
+              "a VarDataImage has the size and alignment of a VarData");
+// Trivially copyable, so that an Itanium compiler passes it in place on x86 and as the address
+// of a caller's copy on x64, as MSVC passes a VarData.
+static_assert(__is_trivially_copyable(VarDataImage), "a VarDataImage is plain data");
+
 // A growable sequence of values, indexed from 0. Not locked: SetAt must not run while another
-// thread uses the same sequence.
+// thread uses the same sequence. Modules that implement it derive from SequenceSlots
+// (varok/sequence_slots.h), which gives the slots in this compiler's form.
 class IVarDataSequence : public IVarDataGuts {
  public:
+#if VRK_VALUE_SLOTS_BY_IMAGE
+  // Slot 6, as MSVC calls GetAt: constructs the element's copy (owning its reference) at
+  // `result`, which comes right after `this`, and answers `result`.
+  virtual VarDataImage* VRK_STDCALL GetAtSlot(VarDataImage* result, uint32_t index) = 0;
+  // Slot 7, as MSVC calls SetAt: `value` (by value, as MSVC passes a VarData) owns a reference
+  // that the slot takes over or releases.
+  virtual void VRK_STDCALL SetAtSlot(uint32_t index, VarDataImage value) = 0;
+
+  // The calls of the other form, defined in varok/vardata.h: GetAt answers a value that holds
+  // the reference the slot handed out; SetAt hands the slot the reference of its own `value`.
+  VarData GetAt(uint32_t index);
+  void SetAt(uint32_t index, VarData value);
+#else
   // A copy of element `index` (its guts gain a reference), or a KindMissing value out of range.
   virtual VarData VRK_STDCALL GetAt(uint32_t index) = 0;
   // Stores `value` at `index`, growing the sequence with KindMissing fill when needed; a
   // KindMissing value beyond the end changes nothing.
   virtual void VRK_STDCALL SetAt(uint32_t index, VarData value) = 0;
+#endif
   // The number of elements.
   virtual uint32_t VRK_STDCALL Count() = 0;
   // A new sequence (count 1, owned by the caller) sharing every element's guts; null when it
@@ -134,19 +166,19 @@ class IAnsiGuts : public IUnknown {
   virtual uint32_t VRK_STDCALL Length() = 0;
   // Case-insensitive comparison (letters folded to lower case), negative, zero or positive;
   // a null text or guts reads as the empty text.
-  virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0;
-  virtual int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) = 0;
+  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0,    // slot 5
+                 virtual int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) = 0);  // slot 6
   // Byte-wise unsigned comparison answering -1, 0 or 1; a proper prefix orders first; a null
   // text or guts reads as the empty text.
-  virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0;
-  virtual int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) = 0;
+  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0,    // slot 7
+                 virtual int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) = 0);  // slot 8
   // A copy with letters lowered or raised by the run-time (current locale); same length.
   virtual IAnsiGuts* VRK_STDCALL ToLower() = 0;
   virtual IAnsiGuts* VRK_STDCALL ToUpper() = 0;
   // This text followed by the argument's (a null argument reads as the empty text); the guts
   // form adds the two recorded lengths.
-  virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0;
-  virtual IAnsiGuts* VRK_STDCALL Concat(IAnsiGuts* other) = 0;
+  VRK_SLOT_ORDER(virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0,    // slot 11
+                 virtual IAnsiGuts* VRK_STDCALL Concat(IAnsiGuts* other) = 0);  // slot 12
   // The first or last n bytes; n beyond the length gives the whole text.
   virtual IAnsiGuts* VRK_STDCALL Left(uint32_t n) = 0;
   virtual IAnsiGuts* VRK_STDCALL Right(uint32_t n) = 0;

@@ -1,5 +1,6 @@
 // varok/named_value.h: NamedValue, a table value with a map of its member names, and the
-// operations that read a VarData as a table.
+// operations that read a VarData as a table (MemberNames, which needs std::vector, is in
+// varok/member_names.h).
 //
 // Table layout: the value is a sequence whose element 0, the header, is a sequence holding the
 // format name (element 0) and the member names (element m + 1 names member m), all KindAnsi
@@ -15,9 +16,6 @@
 // by another thread while it is read.
 #ifndef VAROK_NAMED_VALUE_H
 #define VAROK_NAMED_VALUE_H
-
-#include <memory>
-#include <vector>
 
 #include "varok/astring.h"
 #include "varok/entry_table.h"
@@ -127,27 +125,6 @@ inline AString FormatName(const VarData& table) {
   const char* text = nullptr;
   if (AnsiText(name, &text) && text) return AString(text);
   return AString();
-}
-
-// Copies of the member names, elements 1 to n - 1 of an n-element header, in index order; the
-// empty text for an element that is not a KindAnsi value with a text. Empty when the header has
-// fewer than two elements or there is none. The list comes from `Allocator`; raises
-// std::bad_alloc when memory runs out.
-template <class Allocator = std::allocator<AString>>
-std::vector<AString, Allocator> MemberNames(const VarData& table) {
-  std::vector<AString, Allocator> names;
-  const VarData header = Item(table, 0);
-  const uint32_t size = ValueSize(header);
-  if (size > 1) names.reserve(size - 1);
-  for (uint32_t i = 1; i < size; ++i) {
-    const VarData name = Item(header, i);
-    const char* text = nullptr;
-    if (AnsiText(name, &text) && text)
-      names.emplace_back(text);
-    else
-      names.emplace_back();
-  }
-  return names;
 }
 
 // --- NamedValue -----------------------------------------------------------------------------

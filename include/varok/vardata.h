@@ -74,6 +74,24 @@ class VarData {
     return v;
   }
 
+  // Takes over the reference that `image` owns (no AddRef): the value has its 12 bytes.
+  static VarData AdoptImage(const VarDataImage& image) noexcept {
+    VarData v;
+    v.type = image.type;
+    std::memcpy(&v.payload, image.payload, sizeof v.payload);
+    return v;
+  }
+  // Hands this value's reference to the answered image (no count changes) and leaves the value
+  // KindEmpty.
+  VarDataImage TakeImage() noexcept {
+    VarDataImage image;
+    image.type = type;
+    std::memcpy(image.payload, &payload, sizeof image.payload);
+    type = KindEmpty;
+    payload.bits = 0;
+    return image;
+  }
+
   // Copies all 12 bytes; the guts, if any, gain a reference.
   VarData(const VarData& other) noexcept : type(other.type), payload(other.payload) { AddRefGuts(); }
 
@@ -225,6 +243,20 @@ class VarData {
 static_assert(sizeof(VarData) == 12, "VarData is 12 bytes on every target");
 static_assert(alignof(VarData) == 4, "VarData is packed to 4");
 static_assert(offsetof(VarData, payload) == 4, "the payload follows the type word");
+static_assert(sizeof(VarData::Payload) == sizeof(VarDataImage::payload),
+              "an image holds the whole payload");
+
+#if VRK_VALUE_SLOTS_BY_IMAGE
+// The sequence's calls over its image slots: the reference travels inside the image, so counts
+// change exactly as with a VarData passed and answered by value.
+inline VarData IVarDataSequence::GetAt(uint32_t index) {
+  VarDataImage image;
+  return VarData::AdoptImage(*GetAtSlot(&image, index));
+}
+inline void IVarDataSequence::SetAt(uint32_t index, VarData value) {
+  SetAtSlot(index, value.TakeImage());
+}
+#endif
 
 }  // namespace varok
 

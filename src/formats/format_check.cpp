@@ -12,7 +12,7 @@
 
 #include "formats/format_registry.h"
 #include "frame/allocation.h"
-#include "varok/named_value.h"
+#include "varok/member_names.h"
 
 namespace varok {
 namespace {

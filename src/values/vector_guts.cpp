@@ -48,12 +48,12 @@ int32_t VRK_STDCALL VectorGuts::Compare(IVarDataGuts* other) {
   return 0;
 }
 
-VarData VRK_STDCALL VectorGuts::GetAt(uint32_t index) {
+VarData VectorGuts::ElementAt(uint32_t index) noexcept {
   return index < count_ ? elements_[index] : VarData::Missing();
 }
 
-void VRK_STDCALL VectorGuts::SetAt(uint32_t index, VarData value) {
-  // `value` is this call's own copy with its own reference, so it is moved into place instead
+void VectorGuts::StoreAt(uint32_t index, VarData& value) noexcept {
+  // `value` is the slot's own copy with its own reference, so it is moved into place instead
   // of being copied and then destroyed. It stays valid even when the element it replaces held
   // the last other reference to it.
   if (index == count_ && index < capacity_ && value.Kind() != KindMissing) {

@@ -10,11 +10,13 @@
 #define VAROK_SRC_VALUES_VECTOR_GUTS_H
 
 #include "values/guts_object.h"
+#include "varok/sequence_slots.h"
 #include "varok/vardata.h"
 
 namespace varok {
 
-class VectorGuts final : public GutsObject<VectorGuts, IVarDataSequence> {
+class VectorGuts final
+    : public SequenceSlots<VectorGuts, GutsObject<VectorGuts, IVarDataSequence>> {
  public:
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataSequence, false}};
@@ -30,12 +32,13 @@ class VectorGuts final : public GutsObject<VectorGuts, IVarDataSequence> {
   // Element-wise order; the longer sequence orders last only if its surplus holds an element
   // that is not KindMissing. `other` is a VectorGuts.
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override;
-  // A copy of element `index` (its guts gain a reference), or KindMissing beyond the end.
-  VarData VRK_STDCALL GetAt(uint32_t index) override;
-  // Stores `value` at `index`, growing with KindMissing fill; a KindMissing value beyond the end
-  // is dropped. When the sequence cannot grow (index + 1 beyond 32 bits, or no memory) the
-  // value is dropped and the sequence is left exactly as it was.
-  void VRK_STDCALL SetAt(uint32_t index, VarData value) override;
+  // GetAt: a copy of element `index` (its guts gain a reference), or KindMissing beyond the end.
+  VarData ElementAt(uint32_t index) noexcept;
+  // SetAt: stores `value` at `index`, growing with KindMissing fill, taking over its reference;
+  // a KindMissing value beyond the end is dropped. When the sequence cannot grow (index + 1
+  // beyond 32 bits, or no memory) the value is dropped (left to the slot, which releases it) and
+  // the sequence is left exactly as it was.
+  void StoreAt(uint32_t index, VarData& value) noexcept;
   // The number of elements.
   uint32_t VRK_STDCALL Count() override;
   // A new sequence (count 1, owned by the caller) whose elements share this one's guts, each

@@ -8,7 +8,7 @@
 #include "support/fake_guts.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
-#include "varok/named_value.h"
+#include "varok/member_names.h"
 
 namespace varok {
 namespace {

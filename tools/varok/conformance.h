@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "varok/named_value.h"
+#include "varok/member_names.h"
 
 namespace varok_tool {
 
