@@ -13,6 +13,7 @@
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
 #include "varok/named_value.h"
+#include "varok/sequence_slots.h"
 
 namespace varok {
 namespace {
@@ -20,13 +21,13 @@ namespace {
 using namespace varok_test;
 
 // A sequence that answers element 0 from `inner` and raises for any other element.
-class RaisingSequence final : public IVarDataSequence {
+class RaisingSequence final : public SequenceSlots<RaisingSequence> {
  public:
   RaisingSequence(const VarData& inner, std::function<void()> raise) : inner_(inner), raise_(std::move(raise)) {}
 
   HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IVarDataGuts || iid == IID_IVarDataSequence) {
-      *out = this;
+      *out = static_cast<IVarDataSequence*>(this);
       AddRef();
       return kS_OK;
     }
@@ -42,11 +43,11 @@ class RaisingSequence final : public IVarDataSequence {
   bool VRK_STDCALL ToBool() override { return false; }
   double VRK_STDCALL ToDouble() override { return 0.0; }
   int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
-  VarData VRK_STDCALL GetAt(uint32_t index) override {
+  VarData ElementAt(uint32_t index) {
     if (index != 0) raise_();
     return SequenceOf(inner_)->GetAt(index);
   }
-  void VRK_STDCALL SetAt(uint32_t, VarData) override {}
+  void StoreAt(uint32_t, VarData&) {}
   uint32_t VRK_STDCALL Count() override { return SequenceOf(inner_)->Count(); }
   IVarDataSequence* VRK_STDCALL Clone() override { return nullptr; }
 
