@@ -2,8 +2,8 @@
 //
 // On Windows the library runs on the Win32 API and these functions do not exist: use
 // CreateThread (with CREATE_SUSPENDED, then ResumeThread), WaitForSingleObject and CloseHandle
-// there. On Linux, libvarok.so exports them so
-// that client modules can start threads whose handles the thread registry can wait for.
+// there. On Linux, libvarok.so exports them so that client modules can start threads whose
+// handles the thread registry can wait for.
 #ifndef VAROK_PLATFORM_LAYER_H
 #define VAROK_PLATFORM_LAYER_H
 
