@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/paired_benchmark.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace bench {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/paired_benchmark.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 

@@ -92,8 +92,11 @@ def targets_table(runs, targets):
 def chart(runs, targets, path):
     """One bar per ratio target: how many times less time varok's side takes than the other
     side, with the target's bound marked; green where the target is met."""
-    import matplotlib
-
+    try:
+        import matplotlib
+    except ImportError:  # an optional package: the figures are written without the chart
+        print(f"report.py: no matplotlib (python3-matplotlib), {path} not drawn", file=sys.stderr)
+        return
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 

@@ -1,6 +1,7 @@
 # Installation of the production library: the public headers, libvarok.so with its version and
-# SONAME (or varok.dll with its import library and .def), a CMake package giving varok::varok,
-# and a pkg-config file. Included from src/CMakeLists.txt once the targets exist.
+# SONAME (or varok.dll with its import library and .def), the static text readers libvarok_text.a,
+# a CMake package giving varok::varok and varok::text, and a pkg-config file for each (varok,
+# varok-text). Included from src/CMakeLists.txt once the targets exist.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -11,7 +12,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/varok
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
 
-install(TARGETS varok EXPORT varokTargets
+install(TARGETS varok varok_text EXPORT varokTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -44,4 +45,6 @@ install(FILES
 file(RELATIVE_PATH VAROK_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
 string(REGEX REPLACE "/$" "" VAROK_PC_TO_PREFIX "${VAROK_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varok.pc.in ${PROJECT_BINARY_DIR}/package/varok.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/package/varok.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varok-text.pc.in ${PROJECT_BINARY_DIR}/package/varok-text.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/varok.pc ${PROJECT_BINARY_DIR}/package/varok-text.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

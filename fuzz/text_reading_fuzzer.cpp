@@ -17,7 +17,7 @@
 #include <string>
 
 #include "number_grammar_model.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "varok/exports.h"
 
 namespace varok {
@@ -55,9 +55,10 @@ const double kUntouched = -12345.678;
 Expected ReadNarrow(const std::string& text) {
   const char* c = text.c_str();
   const int word = WordModel(text);
-  uint8_t flag = 77;
+  // Starts as no word would leave it: a word must change it, and no word leaves it true.
+  bool flag = word != 1;
   const bool isWord = TextToBool(c, &flag);
-  if (isWord != (word >= 0) || (isWord ? flag != word : flag != 77)) Fail("boolean words", text);
+  if (isWord != (word >= 0) || flag != (word != 0)) Fail("boolean words", text);
   if (isWord) return {word == 1, word == 1 ? 1.0 : 0.0};
 
   varok_fuzz::ModelNumber model = varok_fuzz::ReadNumberModel(c, text.size());
@@ -90,9 +91,9 @@ void CheckString(const std::string& text, const std::u16string& wide) {
   for (char16_t unit : wide) image += unit < 0x80 ? static_cast<char>(unit) : '\x80';
   const Expected expected = ReadNarrow(image);
   const WideChar* units = reinterpret_cast<const WideChar*>(wide.c_str());
-  uint8_t flag = 77;
   const int word = WordModel(image);
-  if (WideTextToBool(units, &flag) != (word >= 0) || (word >= 0 && flag != word)) Fail("wide words", image);
+  bool flag = word != 1;
+  if (WideTextToBool(units, &flag) != (word >= 0) || flag != (word != 0)) Fail("wide words", image);
   double number = kUntouched, narrowNumber = kUntouched;
   if (WideTextToNumber(units, &number) != TextToNumber(image.c_str(), &narrowNumber) ||
       !SameBits(number, narrowNumber))

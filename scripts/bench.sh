@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 for preset in bench bench-x86; do
   cmake --preset $preset >/dev/null
   cmake --build --preset $preset --target varok_bench

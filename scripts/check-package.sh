@@ -48,6 +48,8 @@ case $preset in
 esac
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
+[ -f "$libdir/pkgconfig/varok-text.pc" ] || fail "varok-text.pc missing"
+[ -f "$libdir/libvarok_text.a" ] || fail "libvarok_text.a missing"
 
 run() {
   local program=$1
@@ -66,20 +68,37 @@ else
   env -u LD_LIBRARY_PATH "$stage/bin/varok" read 0x1A  # finds the library beside it
 fi
 
+# The consumer is compiled with the strictest warnings a client might use, as errors: every public
+# header must compile clean under them.
+strict=(-Wall -Wextra -Wnon-virtual-dtor -Wshadow -Wconversion -Wpedantic -Werror)
+
 echo "--- consumer with find_package ($preset)"
-cmake -S examples/consumer -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Through CXXFLAGS, which CMake joins to a toolchain's own flags (-m32 and the like).
+CXXFLAGS="${strict[*]}" cmake -S examples/consumer -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 run "$work/cmake/consumer$exe"
 
 echo "--- consumer with pkg-config ($preset)"
 mkdir -p "$work/pkg-config"
-pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@" varok; }
-[ "$(pc --modversion)" = 0.1.0 ] || fail "varok.pc has version $(pc --modversion)"
+pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@"; }
+for module in varok varok-text; do
+  [ "$(pc --modversion $module)" = 0.1.0 ] || fail "$module.pc has version $(pc --modversion $module)"
+done
+consumer=(examples/consumer/consumer.cpp examples/consumer/public_headers.cpp)
 program=$work/pkg-config/consumer$exe
-"${cxx[@]}" -std=c++17 -O2 examples/consumer/consumer.cpp $(pc --cflags) \
-  "${dynamic[@]}" $(pc --libs) "${static[@]}" -o "$program"
+"${cxx[@]}" -std=c++17 -O2 "${strict[@]}" "${consumer[@]}" $(pc --cflags varok varok-text) \
+  "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
 run "$program"
+
+if [ "$preset" != windows-x86 ]; then
+  echo "--- consumer built by clang with pkg-config ($preset)"
+  clang=(clang++-14 "${cxx[@]:1}")
+  program=$work/pkg-config/consumer-clang
+  "${clang[@]}" -std=c++17 -O2 "${strict[@]}" "${consumer[@]}" $(pc --cflags varok varok-text) \
+    $(pc --libs varok varok-text) -o "$program"
+  run "$program"
+fi
 
 if [ -n "${msvc_target:-}" ]; then
   # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked

@@ -5,11 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh all
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux-x64 linux-x86 windows-x86 bench bench-x86)
-extra=()
+extra=(-DVAROK_REQUIRE_TESTS=ON)
 [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
 
 # Checked runs. By default, after the three targets: the sanitizer presets (the whole suite under
@@ -56,6 +56,14 @@ for preset in "${presets[@]}"; do
   bash scripts/check-package.sh "$preset" || status=1
 done
 
+# The README's commands and code, against the linux-x64 build installed as the README says.
+readme=
+if [[ " ${presets[*]} " == *" linux-x64 "* ]]; then
+  echo "=== readme"
+  python3 scripts/check-readme.py build/linux-x64 | tee "$logs/readme" || status=1
+  readme=$(tail -n 1 "$logs/readme")
+fi
+
 names=("${presets[@]}")
 $valgrind && names+=(valgrind)
 for i in "${!names[@]}"; do
@@ -83,5 +91,6 @@ for name in "${names[@]}"; do
   passed=$((passed + total - bad)) failed=$((failed + bad))
   echo "$name: $line"
 done
+[ -z "$readme" ] || echo "$readme"
 echo "all: $passed passed, $failed failed"
 exit $status

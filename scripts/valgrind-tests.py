@@ -12,6 +12,11 @@ and AddressSanitizer runs of the same tests do not. So is the test whose subject
 allocated on purpose (format entries still registered when the library is unloaded): the
 sanitizer runs exempt that one block, valgrind has no such switch. With --all the stress tests
 run too (the long version, for a run by hand). JOBS defaults to the CPUs this process may use.
+
+Only the build's own programs run under valgrind. A test driven by an interpreter (a shell
+script, a `cmake -P` script that runs the tool) would put the interpreter under memcheck, not
+the project's code, and an interpreter's own unfreed memory at exit would fail it; such tests are
+listed as not run here (the sanitizer runs and the plain runs cover them).
 """
 import concurrent.futures
 import json
@@ -20,10 +25,16 @@ import subprocess
 import sys
 import time
 
-VALGRIND = ["valgrind", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind.supp")
+VALGRIND = ["valgrind", f"--suppressions={SUPPRESSIONS}", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
             "--show-leak-kinds=definite,possible", "--num-callers=30", "--quiet"]
 SKIPPED_TESTS = "-*Stress*:FormatUnload.*"
 SKIPPED_WITH_ALL = "-FormatUnload.*"
+
+
+def is_build_program(command, build_dir):
+    program = os.path.realpath(command[0])
+    return program.startswith(os.path.realpath(build_dir) + os.sep)
 
 
 def tests_of(build_dir, skipped):
@@ -55,8 +66,13 @@ def main():
     # The CPUs this process may run on, not all the machine's: a CI runner or taskset may give fewer.
     jobs = int(arguments[1]) if len(arguments) > 1 else len(os.sched_getaffinity(0)) or 1
     failed = []
+    tests = list(tests_of(build_dir, SKIPPED_WITH_ALL if everything else SKIPPED_TESTS))
+    interpreted = [t[0] for t in tests if not is_build_program(t[1], build_dir)]
+    if interpreted:
+        print("valgrind: not run, driven by an interpreter: " + " ".join(interpreted), flush=True)
+    tests = [t for t in tests if is_build_program(t[1], build_dir)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for name, code, seconds, output in pool.map(run, list(tests_of(build_dir, SKIPPED_WITH_ALL if everything else SKIPPED_TESTS))):
+        for name, code, seconds, output in pool.map(run, tests):
             print(f"valgrind {name}: {'passed' if code == 0 else 'FAILED'} ({seconds:.1f} s)", flush=True)
             if code != 0:
                 failed.append(name)

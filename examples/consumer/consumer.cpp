@@ -1,10 +1,11 @@
-// A client of the installed library: makes values, reads a text, keeps names in a name map, and
-// hands the registry a thread that unregisters itself. Prints each answer and exits 0 when all
-// are the expected ones.
+// A client of the installed library: makes values, reads a text, keeps names in a name map, asks
+// the text readers of varok::text what a text is, and hands the registry a thread that
+// unregisters itself. Prints each answer and exits 0 when all are the expected ones.
 #include <cstdio>
 
 #include "varok/astring.h"
 #include "varok/exports.h"
+#include "varok/text.h"
 #include "varok/vardata.h"
 #if VRK_PLATFORM_WINDOWS
 #include <windows.h>
@@ -52,6 +53,8 @@ void StartRegistered(Worker* worker) {
 
 }  // namespace
 
+bool EmptySequenceAnswersMissing();  // public_headers.cpp
+
 int main() {
   using varok::VarData;
   int wrong = 0;
@@ -76,6 +79,22 @@ int main() {
   varok::SIMapInsert(names, &depth, 1);
   expect(varok::SIMapSize(names) == 2 && varok::SIMapFind(names, &shouted) == 0, "WIDTH finds Width's 0");
   varok::SIMapDestroy(names);
+
+  // The readers tell a text that reads as 0 from one that is not read at all, and give the value
+  // that ToDouble gives; a day value goes back to its date.
+  double number = -1.0;
+  expect(varok::TextToNumber("0", &number) && number == 0.0, "\"0\" is read as the number 0");
+  expect(!varok::TextToNumber("hello", &number) && number == 0.0, "\"hello\" is no number");
+  double days = 0.0;
+  varok::CalendarDate back{};
+  expect(varok::TextToTime("12/31/1999 12:00", &days) && days == date.ToDouble() &&
+             varok::DayValueToDate(days, &back) && back.year == 1999 && back.month == 12 && back.day == 31 &&
+             back.hour == 12,
+         "\"12/31/1999 12:00\" goes back to 1999-12-31 12:00");
+  bool yes = false;
+  expect(varok::TextToBool("Yes", &yes) && yes, "\"Yes\" is a true word");
+
+  expect(EmptySequenceAnswersMissing(), "a sequence of this module answers KindMissing beyond its end");
 
   // A registered thread: the outermost ThreadCleanup returns once it has ended.
   varok::ThreadStartup();

@@ -40,6 +40,12 @@ class AString_Base {
 
 // Not final, so that a call of CStr on another object always goes through that object's own table,
 // whichever module built it. Never deleted through a base pointer: destruction is not virtual.
+// That is the contract (one slot, a value type), so the warning that a class with a virtual
+// function has a public non-virtual destructor is switched off for this class alone.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 class AString : public AString_Base {
  public:
   static constexpr uint32_t kMaxLength = 0xFFFFFFFDu;  // the longest text
@@ -107,46 +113,6 @@ class AString : public AString_Base {
     const int32_t difference = CompareNoCase(mine, other, count < otherCount ? count : otherCount);
     if (difference != 0) return difference;
     return count < otherCount ? -1 : (count == otherCount ? 0 : 1);
-  }
-
-  // The comparison's view of a text's first 16 characters, kept beside a text that is compared
-  // often (a map's key): folded, the first in the highest byte, 0 from the first NUL or the end
-  // on; `ends` when the text ends or stops at a NUL within them.
-  struct Prefix {
-    uint64_t high = 0, low = 0;
-    bool ends = false;
-  };
-  static Prefix PrefixOf(const char* chars, uint32_t length) noexcept {
-    // Built in locals: the fields of the packed struct may lie at any address.
-    uint64_t words[2] = {0, 0};
-    bool ends = false;
-    for (uint32_t i = 0; i < 16; ++i) {
-      ends = ends || i >= length || chars[i] == '\0';
-      const uint64_t folded = ends ? 0u : static_cast<uint64_t>(Fold(static_cast<unsigned char>(chars[i])));
-      words[i / 8] = words[i / 8] << 8 | folded;
-    }
-    Prefix prefix;
-    prefix.high = words[0];
-    prefix.low = words[1];
-    prefix.ends = ends;
-    return prefix;
-  }
-
-  // Compare(0, length, other, otherLength) of this text, whose prefix is `mine`, and the
-  // `otherLength` characters at `other`, whose prefix is `theirs`; only the sign is the same.
-  // Up to the first difference both prefixes read the same folded bytes, and a text that ends
-  // or stops there reads 0, below any character: so differing prefixes order as they do, read
-  // as unsigned numbers. Equal prefixes of which one ends leave the order to the lengths, and
-  // two longer texts to the characters from the 17th on.
-  int32_t ComparePrefixed(const Prefix& mine, const char* other, uint32_t otherLength,
-                          const Prefix& theirs) const noexcept {
-    if (mine.high != theirs.high) return mine.high < theirs.high ? -1 : 1;
-    if (mine.low != theirs.low) return mine.low < theirs.low ? -1 : 1;
-    if (!mine.ends && !theirs.ends) {
-      const uint32_t common = (length_ < otherLength ? length_ : otherLength) - 16;
-      if (const int32_t difference = CompareNoCase(chars_ + 16, other + 16, common)) return difference;
-    }
-    return length_ < otherLength ? -1 : (length_ == otherLength ? 0 : 1);
   }
 
   // The characters, or a static empty text while there is no buffer; never null.
@@ -317,26 +283,16 @@ class AString : public AString_Base {
     Adopt(fresh, capacity, length);
   }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // the layout is packed and fixed by contract
-  static constexpr void CheckLayout() {
-    static_assert(offsetof(AString, allocator_) == sizeof(void*), "allocator byte right after the vptr");
-    static_assert(offsetof(AString, chars_) == sizeof(void*) + 1, "chars right after the allocator byte");
-    static_assert(offsetof(AString, length_) == 2 * sizeof(void*) + 1, "length right after chars");
-    static_assert(offsetof(AString, capacity_) == 2 * sizeof(void*) + 5, "capacity right after length");
-#if VRK_TARGET_32BIT
-    static_assert(offsetof(AString, allocator_) == 4 && offsetof(AString, chars_) == 5 &&
-                      offsetof(AString, length_) == 9 && offsetof(AString, capacity_) == 13,
-                  "AString fields at 4, 5, 9 and 13 on 32-bit targets");
-#endif
-  }
-#pragma GCC diagnostic pop
-
+  // Field offsets are fixed by contract (tests/strings checks them at run time): allocator_ right
+  // after the vptr, then chars_, length_ and capacity_, byte-packed (4, 5, 9, 13 on 32-bit targets).
   uint8_t allocator_;  // carries no information; copy construction takes the source's
   char* chars_;        // first character of the buffer, or null without one
   uint32_t length_;    // characters in the text; chars_[length_] is NUL
   uint32_t capacity_;  // characters the buffer holds, NUL not counted; 0 without a buffer
 };
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 #pragma pack(pop)
 
 // True when `a` orders before `b`: letter case is ignored, and a shorter text orders before a longer

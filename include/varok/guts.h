@@ -11,6 +11,9 @@
 // out by Text, GetBytes and the like are borrowed: valid while the caller holds a reference.
 // Reference counts change under one process-wide lock, so counting is safe from any thread;
 // nothing else of a guts object is locked.
+//
+// Every interface has a protected, non-virtual destructor: an object is destroyed by its own
+// last Release, never deleted through an interface pointer, and a destructor takes no slot.
 #ifndef VAROK_GUTS_H
 #define VAROK_GUTS_H
 
@@ -44,13 +47,20 @@ inline bool operator==(const GUID& a, const GUID& b) {
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 
 inline constexpr GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr GUID IID_IVarDataGuts = {0xCC498480, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataSequence = {0xCC498481, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataAnsi = {0xCC498482, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataUnicode = {0xCC498483, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
-inline constexpr GUID IID_IVarDataRaw = {0xDFDA5DA0, 0xD895, 0x11D1, {0x86, 0xBF, 0x00, 0xA0, 0x24, 0x6D, 0xF4, 0x48}};
-inline constexpr GUID IID_IVarDataCell = {0xB30C0A71, 0x6919, 0x11D2, {0x8C, 0x75, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
-inline constexpr GUID IID_IAnsiGuts = {0xA6B35961, 0x74EB, 0x11D2, {0x8C, 0x76, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
+inline constexpr GUID IID_IVarDataGuts = {
+    0xCC498480, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataSequence = {
+    0xCC498481, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataAnsi = {
+    0xCC498482, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataUnicode = {
+    0xCC498483, 0x9CDC, 0x11D1, {0x9A, 0xA3, 0x00, 0x00, 0xC0, 0xFB, 0x83, 0xD0}};
+inline constexpr GUID IID_IVarDataRaw = {
+    0xDFDA5DA0, 0xD895, 0x11D1, {0x86, 0xBF, 0x00, 0xA0, 0x24, 0x6D, 0xF4, 0x48}};
+inline constexpr GUID IID_IVarDataCell = {
+    0xB30C0A71, 0x6919, 0x11D2, {0x8C, 0x75, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
+inline constexpr GUID IID_IAnsiGuts = {
+    0xA6B35961, 0x74EB, 0x11D2, {0x8C, 0x76, 0x00, 0x60, 0x08, 0xC1, 0x63, 0x37}};
 
 // The COM base interface. Slots 0-2.
 class IUnknown {
@@ -63,6 +73,9 @@ class IUnknown {
   // Drops one reference; answers the new count. At 0 the object is destroyed and every pointer
   // to it is dead.
   virtual uint32_t VRK_STDCALL Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
 };
 
 // The common interface of every guts object. Slots 3-5 follow IUnknown's.
@@ -75,6 +88,9 @@ class IVarDataGuts : public IUnknown {
   // Three-way comparison with another guts of the same class (never null, never another class):
   // negative, zero or positive as this orders before, equal to or after `other`.
   virtual int32_t VRK_STDCALL Compare(IVarDataGuts* other) = 0;
+
+ protected:
+  ~IVarDataGuts() = default;
 };
 
 // A narrow (ANSI code page) string value. Immutable.
@@ -84,6 +100,9 @@ class IVarDataAnsi : public IVarDataGuts {
   virtual const char* VRK_STDCALL Text() = 0;
   // The length in bytes, without the NUL (recorded, constant time).
   virtual uint32_t VRK_STDCALL Length() = 0;
+
+ protected:
+  ~IVarDataAnsi() = default;
 };
 
 // A UTF-16 string value. Immutable.
@@ -93,6 +112,9 @@ class IVarDataUnicode : public IVarDataGuts {
   virtual const WideChar* VRK_STDCALL Text() = 0;
   // The length in UTF-16 code units, without the NUL.
   virtual uint32_t VRK_STDCALL Length() = 0;
+
+ protected:
+  ~IVarDataUnicode() = default;
 };
 
 #pragma pack(push, 4)
@@ -140,6 +162,9 @@ class IVarDataSequence : public IVarDataGuts {
   // A new sequence (count 1, owned by the caller) sharing every element's guts; null when it
   // cannot be allocated.
   virtual IVarDataSequence* VRK_STDCALL Clone() = 0;
+
+ protected:
+  ~IVarDataSequence() = default;
 };
 
 // An immutable block of bytes.
@@ -147,6 +172,9 @@ class IVarDataRaw : public IVarDataGuts {
  public:
   // Stores the block's address (borrowed) and length; answers true.
   virtual bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) = 0;
+
+ protected:
+  ~IVarDataRaw() = default;
 };
 
 // One value with two 16-bit labels. Immutable.
@@ -155,6 +183,9 @@ class IVarDataCell : public IVarDataGuts {
   // Stores both labels and assigns the held value into *value, which must be a valid VarData
   // (its old guts are released).
   virtual void VRK_STDCALL GetCell(uint16_t* labelA, uint16_t* labelB, VarData* value) = 0;
+
+ protected:
+  ~IVarDataCell() = default;
 };
 
 // The string operations of an ANSI string guts: its second interface. Every building operation
@@ -166,18 +197,18 @@ class IAnsiGuts : public IUnknown {
   virtual uint32_t VRK_STDCALL Length() = 0;
   // Case-insensitive comparison (letters folded to lower case), negative, zero or positive;
   // a null text or guts reads as the empty text.
-  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0,    // slot 5
+  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareNoCase(const char* text) = 0,   // slot 5
                  virtual int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) = 0);  // slot 6
   // Byte-wise unsigned comparison answering -1, 0 or 1; a proper prefix orders first; a null
   // text or guts reads as the empty text.
-  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0,    // slot 7
+  VRK_SLOT_ORDER(virtual int32_t VRK_STDCALL CompareExact(const char* text) = 0,   // slot 7
                  virtual int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) = 0);  // slot 8
   // A copy with letters lowered or raised by the run-time (current locale); same length.
   virtual IAnsiGuts* VRK_STDCALL ToLower() = 0;
   virtual IAnsiGuts* VRK_STDCALL ToUpper() = 0;
   // This text followed by the argument's (a null argument reads as the empty text); the guts
   // form adds the two recorded lengths.
-  VRK_SLOT_ORDER(virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0,    // slot 11
+  VRK_SLOT_ORDER(virtual IAnsiGuts* VRK_STDCALL Concat(const char* text) = 0,   // slot 11
                  virtual IAnsiGuts* VRK_STDCALL Concat(IAnsiGuts* other) = 0);  // slot 12
   // The first or last n bytes; n beyond the length gives the whole text.
   virtual IAnsiGuts* VRK_STDCALL Left(uint32_t n) = 0;
@@ -187,6 +218,9 @@ class IAnsiGuts : public IUnknown {
   virtual IAnsiGuts* VRK_STDCALL Mid(uint32_t start, uint32_t count) = 0;
   // Each run of letters gets an upper-case first letter and lower-case others.
   virtual IAnsiGuts* VRK_STDCALL Capitalize() = 0;
+
+ protected:
+  ~IAnsiGuts() = default;
 };
 
 }  // namespace varok

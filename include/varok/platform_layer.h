@@ -47,20 +47,6 @@ VRK_API BOOL CloseHandle(HANDLE handle);
 // A non-zero id of the calling thread, unique within the process.
 VRK_API DWORD GetCurrentThreadId();
 
-// Handles opened and not yet closed, and CloseHandle calls that failed: for tests that check a
-// handle is closed exactly once.
-VRK_API uint32_t OpenHandleCount();
-VRK_API uint32_t FailedCloseCount();
-
-// Where OutputDebugStringA writes (standard error by default); answers the previous sink. Null
-// restores the default.
-using DebugOutputSink = void (*)(const char* text);
-VRK_API DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
-
-// Live critical sections and task allocator references, for tests of load and unload.
-VRK_API uint32_t LiveCriticalSectionCount();
-VRK_API uint32_t TaskAllocatorReferenceCount();
-
 }  // namespace platform
 }  // namespace varok
 

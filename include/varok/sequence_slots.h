@@ -43,6 +43,9 @@ class SequenceSlots : public Base {
     static_cast<Derived*>(this)->StoreAt(index, value);
   }
 #endif
+
+ protected:
+  ~SequenceSlots() = default;  // as the interfaces': objects go by their own Release
 };
 
 }  // namespace varok

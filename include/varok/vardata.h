@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "varok/debug_check.h"
 #include "varok/guts.h"
 
 namespace varok {
@@ -27,6 +28,11 @@ constexpr uint16_t KindMissing = 1;
 constexpr uint16_t KindBool = 2;
 constexpr uint16_t KindDouble = 3;
 constexpr uint16_t KindTime = 4;
+// Two codes that the library never makes but reads: a blank has no payload and every blank equals
+// every other; an opaque word is a 32-bit word that reads as false and 0.0 and compares by the
+// word (the generic rule of Compare).
+constexpr uint16_t KindBlank = 8;
+constexpr uint16_t KindOpaqueWord = 11;
 constexpr uint16_t KindAnsi = GutsFlag | 5;
 constexpr uint16_t KindUnicode = GutsFlag | 6;
 constexpr uint16_t KindSequence = IndexFlag | GutsFlag | 7;
@@ -67,8 +73,11 @@ class VarData {
     v.payload.nanoseconds = nanoseconds;
     return v;
   }
-  // Takes over the caller's reference to `guts` (no AddRef). `kind` must carry GutsFlag.
+  // Takes over the caller's reference to `guts` (no AddRef). `kind` must carry GutsFlag
+  // (checked in checked builds): without it the value would neither count nor release the guts.
   static VarData Adopt(uint16_t kind, IVarDataGuts* guts) noexcept {
+    VRK_DEBUG_CHECK((kind & GutsFlag) != 0,
+                    "VarData::Adopt: the kind has no GutsFlag, the guts would leak");
     VarData v = WithType(kind);
     v.payload.guts = guts;
     return v;
@@ -93,7 +102,9 @@ class VarData {
   }
 
   // Copies all 12 bytes; the guts, if any, gain a reference.
-  VarData(const VarData& other) noexcept : type(other.type), payload(other.payload) { AddRefGuts(); }
+  VarData(const VarData& other) noexcept : type(other.type), payload(other.payload) {
+    AddRefGuts();
+  }
 
   // Takes over the other value's reference; the other is left KindEmpty. No count changes.
   VarData(VarData&& other) noexcept : type(other.type), payload(other.payload) {
@@ -150,10 +161,13 @@ class VarData {
   // The guts pointer when the kind has GutsFlag, else null (borrowed).
   IVarDataGuts* Guts() const noexcept { return (type & GutsFlag) ? payload.guts : nullptr; }
 
-  // The value as a boolean: false for kinds 0, 1 and 11; a double is true unless zero or NaN.
+  // The value as a boolean: false for empty, missing and opaque-word values; a double is true
+  // unless zero or NaN.
   bool ToBool() const {
     switch (Kind()) {
-      case KindEmpty: case KindMissing: case 11: return false;
+      case KindEmpty:
+      case KindMissing:
+      case KindOpaqueWord: return false;
       case KindBool: return payload.boolean != 0;
       case KindDouble: return payload.number != 0.0 && payload.number == payload.number;
       case KindTime: return payload.nanoseconds != 0;
@@ -164,10 +178,13 @@ class VarData {
     }
   }
 
-  // The value as a double: 0.0 for kinds 0, 1 and 11; a time count as a number of days.
+  // The value as a double: 0.0 for empty, missing and opaque-word values; a time count as a
+  // number of days.
   double ToDouble() const {
     switch (Kind()) {
-      case KindEmpty: case KindMissing: case 11: return 0.0;
+      case KindEmpty:
+      case KindMissing:
+      case KindOpaqueWord: return 0.0;
       case KindBool: return payload.boolean != 0 ? 1.0 : 0.0;
       case KindDouble: return payload.number;
       case KindTime: return TimeToDays(payload.nanoseconds);
@@ -184,8 +201,11 @@ class VarData {
     uint16_t mine = Kind(), theirs = other.Kind();
     if (mine != theirs) return static_cast<int32_t>(mine) - static_cast<int32_t>(theirs);
     switch (mine) {
-      case KindEmpty: case KindMissing: case 8: return 0;
-      case KindBool: return static_cast<int32_t>(payload.boolean) - static_cast<int32_t>(other.payload.boolean);
+      case KindEmpty:
+      case KindMissing:
+      case KindBlank: return 0;
+      case KindBool:
+        return static_cast<int32_t>(payload.boolean) - static_cast<int32_t>(other.payload.boolean);
       case KindDouble: {
         double difference = payload.number - other.payload.number;
         if (difference > 0) return 1;
@@ -193,8 +213,9 @@ class VarData {
         return -1;  // negative, or NaN (a NaN operand, or equal infinities)
       }
       case KindTime:
-        return payload.nanoseconds < other.payload.nanoseconds ? -1
-               : payload.nanoseconds > other.payload.nanoseconds ? 1 : 0;
+        return payload.nanoseconds < other.payload.nanoseconds   ? -1
+               : payload.nanoseconds > other.payload.nanoseconds ? 1
+                                                                 : 0;
       default:
         if ((mine & GutsFlag) && payload.guts && other.payload.guts)
           return payload.guts->Compare(other.payload.guts);

@@ -53,7 +53,7 @@ class FormatRegistry {
   };
 };
 
-// The process-wide registry, constructed during load (frame/process_objects.cpp).
+// The process-wide registry, constructed during load (src/process_objects.cpp).
 FormatRegistry& Formats();
 
 }  // namespace varok

@@ -10,7 +10,7 @@
 
 namespace varok {
 
-// The process-wide lock, constructed during load (frame/process_objects.cpp).
+// The process-wide lock, constructed during load (src/process_objects.cpp).
 platform::CriticalSection& RefCountLock();
 
 // Adds one to `count` under RefCountLock and answers the new count.

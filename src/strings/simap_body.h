@@ -10,6 +10,7 @@
 #include <map>
 
 #include "frame/allocation.h"
+#include "strings/key_prefix.h"
 #include "varok/astring.h"
 
 namespace varok {
@@ -20,10 +21,10 @@ struct SIMapBody : SeamAllocated {
   // comparison's view of its first characters.
   struct CallerKey {
     explicit CallerKey(const AString& key)
-        : chars(key.CStr()), length(key.Length()), prefix(AString::PrefixOf(chars, length)) {}
+        : chars(key.CStr()), length(key.Length()), prefix(PrefixOf(chars, length)) {}
     const char* chars;
     uint32_t length;
-    AString::Prefix prefix;
+    KeyPrefix prefix;
   };
 
   // An entry's key: the AString copy of the inserted key (sharing its buffer where the AString
@@ -32,9 +33,10 @@ struct SIMapBody : SeamAllocated {
   // without reading the key's buffer elsewhere in memory, and for keys of up to 16 characters
   // never read it.
   struct EntryKey {
-    explicit EntryKey(const AString& key) : text(key), prefix(AString::PrefixOf(text.CStr(), text.Length())) {}
+    explicit EntryKey(const AString& key)
+        : text(key), prefix(PrefixOf(text.CStr(), text.Length())) {}
     AString text;
-    AString::Prefix prefix;
+    KeyPrefix prefix;
   };
 
   // Orders the entries' keys with AString's ordering (letter case ignored, shorter first) and
@@ -42,16 +44,21 @@ struct SIMapBody : SeamAllocated {
   struct KeyOrder {
     using is_transparent = void;
     bool operator()(const EntryKey& a, const EntryKey& b) const {
-      return a.text.ComparePrefixed(a.prefix, b.text.CStr(), b.text.Length(), b.prefix) < 0;
+      return ComparePrefixed(a.text, a.prefix, b.text.CStr(), b.text.Length(), b.prefix) < 0;
     }
-    bool operator()(const EntryKey& entry, const CallerKey& key) const { return Against(entry, key) < 0; }
-    bool operator()(const CallerKey& key, const EntryKey& entry) const { return Against(entry, key) > 0; }
+    bool operator()(const EntryKey& entry, const CallerKey& key) const {
+      return Against(entry, key) < 0;
+    }
+    bool operator()(const CallerKey& key, const EntryKey& entry) const {
+      return Against(entry, key) > 0;
+    }
     static int32_t Against(const EntryKey& entry, const CallerKey& key) {
-      return entry.text.ComparePrefixed(entry.prefix, key.chars, key.length, key.prefix);
+      return ComparePrefixed(entry.text, entry.prefix, key.chars, key.length, key.prefix);
     }
   };
 
-  using Entries = std::map<EntryKey, int32_t, KeyOrder, SeamAllocator<std::pair<const EntryKey, int32_t>>>;
+  using Entries =
+      std::map<EntryKey, int32_t, KeyOrder, SeamAllocator<std::pair<const EntryKey, int32_t>>>;
 
   // The value stored under `key` ignoring case, or null.
   const int32_t* Find(const AString& key) const;

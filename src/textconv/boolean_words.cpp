@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "textconv/boolean_words.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {
@@ -83,7 +83,7 @@ size_t BoundedLength(const Unit* text) {
 // only those words, in the lists' order, gives the answer of trying all thirteen; the whole text
 // must match a word (no trimming, no prefixes).
 template <typename Unit>
-bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, uint8_t* flag) {
+bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, bool* value) {
   if (text == nullptr || *text == 0) return false;
   const Unit first = FoldedFirstLetter(*text);
   if (first == 0) return false;
@@ -91,7 +91,7 @@ bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, uint
   while (candidates != 0) {
     const unsigned index = static_cast<unsigned>(__builtin_ctz(candidates));
     if (CompareNoCase(text, WordAt(words, index)) == 0) {
-      *flag = index < kTrueWordCount ? 1 : 0;
+      *value = index < kTrueWordCount;
       return true;
     }
     candidates = static_cast<WordSet>(candidates & (candidates - 1));
@@ -101,12 +101,8 @@ bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, uint
 
 }  // namespace
 
-bool TextToBool(const char* text, uint8_t* flag) {
-  return ReadBooleanWord(text, kBooleanWords, flag);
-}
+bool TextToBool(const char* text, bool* value) { return ReadBooleanWord(text, kBooleanWords, value); }
 
-bool WideTextToBool(const WideChar* text, uint8_t* flag) {
-  return ReadBooleanWord(text, kWideBooleanWords, flag);
-}
+bool WideTextToBool(const WideChar* text, bool* value) { return ReadBooleanWord(text, kWideBooleanWords, value); }
 
 }  // namespace varok

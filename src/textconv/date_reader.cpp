@@ -1,11 +1,12 @@
-#include "textconv/date_reader.h"
-
+// Reading a text as a calendar date, month/day/year, month/day or year-month-day, optionally
+// followed by a blank and a time of day.
 #include "textconv/date_grammar.h"
 #include "textconv/day_number.h"
 #include "textconv/field_digits.h"
 #include "textconv/reference_year.h"
 #include "textconv/table_scanner.h"
 #include "textconv/time_of_day_machine.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {

@@ -1,11 +1,12 @@
-#include "textconv/duration_reader.h"
-
+// Reading a text as a duration: seconds, minutes:seconds, hours:minutes:seconds or
+// days:hours:minutes:seconds, the last field with an optional decimal fraction.
 #include <cstddef>
 #include <cstdint>
 
 #include "textconv/duration_grammar.h"
 #include "textconv/fraction_scales.h"
 #include "textconv/table_scanner.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {

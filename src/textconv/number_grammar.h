@@ -1,5 +1,6 @@
 // The number grammar's static tables: byte classes, the 8 x 12 transition table of 16-bit
-// entries and the accepting states. The number reader is these tables run by the table scanner.
+// entries and the accepting states. The table scanner folds them into its rows (NumberGrammar
+// below), and the number reader's scan runs on those rows.
 #ifndef VAROK_SRC_TEXTCONV_NUMBER_GRAMMAR_H
 #define VAROK_SRC_TEXTCONV_NUMBER_GRAMMAR_H
 
@@ -74,6 +75,14 @@ inline constexpr bool kAccepts[kStateCount] = {false, false, true,  true,  false
                                                false, false, true,  true,  false, true};
 
 }  // namespace number_grammar
+
+// The number grammar as the table scanner's CombinedTableMachine takes it.
+struct NumberGrammar {
+  static constexpr const ByteClassTable& kClasses = number_grammar::kClasses;
+  static constexpr uint8_t kReject = number_grammar::kReject;
+  static constexpr unsigned kStateCount = number_grammar::kStateCount;
+  static constexpr const auto& kTransitions = number_grammar::kTransitions;
+};
 }  // namespace varok
 
 #endif  // VAROK_SRC_TEXTCONV_NUMBER_GRAMMAR_H

@@ -7,62 +7,41 @@
 // The results are part of the contract ("0.3" is 0.30000000000000004); the faster paths below
 // give the same bits.
 //
-// Shape of the scan. The class table and the transition table are folded, at compile time, into
-// one row of 256 entries per state, so each byte costs one lookup. A run of digits (an entry that
-// leads back to its own state) is read by an inner loop that does one thing per byte and ends
-// when the row gives another entry; the loop's only branch is its exit. A text thus costs about
-// one misprediction per run of its grammar rather than one per byte, and within a run the next
-// lookup does not wait for the previous one (the state is known), unlike a byte-at-a-time scan,
-// whose every lookup waits for the state that the one before produced.
+// Shape of the scan. The table scanner folds the class table and the transition table, at
+// compile time, into one row of 256 entries per state (the same rows ScanText runs on), so each
+// byte costs one lookup. A run of digits (an entry that leads back to its own state) is read by an
+// inner loop that does one thing per byte and ends when the row gives another entry; the loop's
+// only branch is its exit. A text thus costs about one misprediction per run of its grammar rather
+// than one per byte, and within a run the next lookup does not wait for the previous one (the
+// state is known), unlike a byte-at-a-time scan, whose every lookup waits for the state that the
+// one before produced. The loop is the number reader's own rather than ScanText because it builds
+// the value in exact integers while it can, which a per-action machine cannot.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 
+#include "varok/text.h"
+
 #include "textconv/fraction_scales.h"
 #include "textconv/number_grammar.h"
 #include "textconv/table_scanner.h"
-#include "textconv/text_readers.h"
 
 namespace varok {
 namespace {
 
 namespace ng = number_grammar;
 
-using FoldedRow = std::array<uint16_t, 256>;
+// The grammar's rows as the table scanner folds them: bit (8 + action) set for the cell's action
+// and the next state in the low byte; kRejectEntry (the top bit, next state 0) for a reject cell
+// or a byte of no class; kEndEntry for the NUL. One bit per action lets the scan test for a kind of
+// action on the entry itself, with no further lookup.
+using NumberMachine = CombinedTableMachine<NumberGrammar>;
+constexpr const std::array<FoldedRow, ng::kStateCount>& kFolded = kFoldedRowsOf<NumberMachine>.rows;
+constexpr FoldedEntry kSingleByteBits =
+    ActionEntryBit(ng::kNoAction) | ActionEntryBit(ng::kSignAction) | ActionEntryBit(ng::kExponentSign);
 
-// A folded entry: bit (8 + action) set for the cell's action, the next state in the low byte.
-// One bit per action lets the scan test for a kind of action on the entry itself, with no
-// further lookup; the entry 0 (no action bit) marks the NUL that ends the text.
-constexpr uint16_t kEndOfText = 0;
-constexpr uint16_t ActionBit(unsigned action) { return static_cast<uint16_t>(1u << (8 + action)); }
-constexpr uint16_t kSingleByteBits =
-    ActionBit(ng::kNoAction) | ActionBit(ng::kSignAction) | ActionBit(ng::kExponentSign);
-static_assert(ng::kActionCount <= 8, "one bit per action in the high byte");
-
-constexpr uint16_t FoldCell(uint16_t cell) {
-  return static_cast<uint16_t>(ActionBit(cell >> 8) | (cell & 0xFF));
-}
-
-// kFolded[state][byte]: the cell of kTransitions for the byte's class and the state, folded as
-// above; the reject cell for a byte of no class; kEndOfText for the NUL.
-constexpr std::array<FoldedRow, ng::kStateCount> Fold() {
-  std::array<FoldedRow, ng::kStateCount> rows{};
-  for (unsigned state = 0; state < ng::kStateCount; ++state) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      uint8_t cls = ng::kClasses[byte];
-      rows[state][byte] = FoldCell(cls == kNoClass ? ng::Rej : ng::kTransitions[cls][state]);
-    }
-    rows[state][0] = kEndOfText;
-  }
-  return rows;
-}
-alignas(64) constexpr std::array<FoldedRow, ng::kStateCount> kFolded = Fold();
-
-static_assert(ng::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
-
-constexpr unsigned NextOf(uint16_t entry) { return entry & 0xFF; }
-
+constexpr unsigned NextOf(FoldedEntry entry) { return entry & 0xFF; }
 
 // Exponent digits saturate here instead of wrapping: any exponent this large already overflows
 // or underflows a double.
@@ -135,8 +114,6 @@ double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
   return mantissa;
 }
 
-// The folded entry of a byte of no class: the reject cell.
-constexpr uint16_t kNoClassEntry = FoldCell(ng::Rej);
 static_assert(ng::kClasses[kNonAsciiByte] == kNoClass, "a unit outside ASCII rejects in every state");
 
 inline uint16_t EntryAt(const FoldedRow& row, const char* p) { return row[NarrowUnit(*p)]; }
@@ -146,7 +123,7 @@ inline uint16_t EntryAt(const FoldedRow& row, const char* p) { return row[Narrow
 // the path from each unit to its lookup.
 inline uint16_t EntryAt(const FoldedRow& row, const WideChar* p) {
   const unsigned unit = *p;
-  if (__builtin_expect(unit >= 0x80, 0)) return kNoClassEntry;
+  if (__builtin_expect(unit >= 0x80, 0)) return kRejectEntry;
   return row[unit];
 }
 
@@ -167,7 +144,7 @@ inline double ExactDouble(uint64_t integer) {
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
 // its size. Returns whether the run goes on after them.
 template <unsigned kRadix, typename Integer, typename Unit>
-inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, Integer& accumulator, unsigned count) {
+inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry, Integer& accumulator, unsigned count) {
   do {
     accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
     ++p;
@@ -178,7 +155,7 @@ inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, uint16_t entr
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
 // with no exactness test (none is needed, see kUntestedDigits). Returns whether the run goes on.
 template <unsigned kRadix, typename Unit>
-inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer) {
+inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry, uint64_t& integer) {
   uint32_t narrow = 0;
   const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>);
   integer = narrow;
@@ -190,7 +167,7 @@ inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, uint16_t en
 // From the integer 0 the first kUntestedDigits digits need no exactness test; the rest, if any,
 // are tested one by one until the value leaves the integers.
 template <unsigned kRadix, typename Unit>
-inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry, uint64_t& integer, double& mantissa,
+inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry, uint64_t& integer, double& mantissa,
                            bool& inDouble) {
   if (!inDouble && integer == 0 && !ReadUntestedDigits<kRadix>(p, row, entry, integer)) return;
   if (!inDouble) {
@@ -217,7 +194,7 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, uint16_t entry,
 // `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
 // answers most integers alone, pays none of its set-up.
 template <typename Unit>
-__attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer, uint16_t signs,
+__attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer, FoldedEntry signs,
                                         double* value) {
   double mantissa = 0.0;    // the value once it is not an exact integer (`inDouble`)
   bool inDouble = false;
@@ -227,18 +204,18 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   // `signs` holds the action bits of the entries that took a "-". The state is kept as its row,
   // so that a step goes from entry to row with no index arithmetic.
   for (;;) {
-    const uint16_t entry = EntryAt(*stateRow, p);
+    const FoldedEntry entry = EntryAt(*stateRow, p);
     const FoldedRow& row = kFolded[NextOf(entry)];
     // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
     // action code with each value instead becomes an indirect jump through a table, which
     // mispredicts on nearly every run.
-    if (entry & ActionBit(ng::kIntegerDigit)) {
+    if (entry & ActionEntryBit(ng::kIntegerDigit)) {
       ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
     } else if (entry & kSingleByteBits) {
       const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
       signs |= minus & entry;
       ++p;
-    } else if (entry & ActionBit(ng::kFractionDigit)) {
+    } else if (entry & ActionEntryBit(ng::kFractionDigit)) {
       if (!inDouble) {
         inDouble = true;
         mantissa = ExactDouble(integer);
@@ -249,14 +226,14 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
         mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) * kFractionScales[fractionDigits];
         ++p;
       } while (EntryAt(row, p) == entry);
-    } else if (entry == kEndOfText) {
+    } else if (entry == kEndEntry) {
       break;
-    } else if (entry & ActionBit(ng::kExponentDigit)) {
+    } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
       do {
         exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
         ++p;
       } while (EntryAt(row, p) == entry);
-    } else if (entry & ActionBit(ng::kHexDigit)) {
+    } else if (entry & ActionEntryBit(ng::kHexDigit)) {
       ReadIntegerRun<16>(p, row, entry, integer, mantissa, inDouble);
     } else {
       return false;  // reject
@@ -268,8 +245,8 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   double result = inDouble ? mantissa : ExactDouble(integer);
   // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
   // exponent multiplies by nothing.
-  if (exponent != 0 && result != 0.0) result = ApplyExponent(result, exponent, (signs & ActionBit(ng::kExponentSign)) != 0);
-  *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
+  if (exponent != 0 && result != 0.0) result = ApplyExponent(result, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
+  *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
   return true;
 }
 
@@ -280,26 +257,26 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
 template <typename Unit>
 inline bool ReadNumber(const Unit* p, double* value) {
   const FoldedRow* stateRow = &kFolded[0];
-  uint16_t entry = EntryAt(*stateRow, p);
-  uint16_t signs = 0;
-  if (entry & ActionBit(ng::kSignAction)) {
+  FoldedEntry entry = EntryAt(*stateRow, p);
+  FoldedEntry signs = 0;
+  if (entry & ActionEntryBit(ng::kSignAction)) {
     signs = NarrowUnit(*p) == '-' ? entry : 0;
     ++p;
     stateRow = &kFolded[NextOf(entry)];
     entry = EntryAt(*stateRow, p);
   }
-  if (!(entry & ActionBit(ng::kIntegerDigit))) {
+  if (!(entry & ActionEntryBit(ng::kIntegerDigit))) {
     // Words and other texts that are no numbers mostly end here, on their first byte.
-    if (entry & ActionBit(ng::kReject)) return false;
+    if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
     return ReadFrom(p, stateRow, 0, signs, value);
   }
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndOfText &&
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) && EntryAt(row, p) == kEndEntry &&
       ng::kAccepts[NextOf(entry)]) {
     // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
     const double result = static_cast<double>(static_cast<int32_t>(narrow));
-    *value = (signs & ActionBit(ng::kSignAction)) ? -result : result;
+    *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
     return true;
   }
   uint64_t integer = narrow;

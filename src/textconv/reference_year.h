@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
+#include "varok/text.h"
+
 namespace varok {
 
 // Years before this one on the clock are taken as this one.
 constexpr uint16_t kEarliestReferenceYear = 1988;
 
-// The reference year, reading the local clock (GetLocalTime) if it is not yet known. Safe on
-// any thread: racing first readers store the same year.
-uint16_t ReferenceYear();
+// ReferenceYear() (varok/text.h) reads the local clock (GetLocalTime) if the year is not yet
+// known. Safe on any thread: racing first readers store the same year.
 
 // Test seam: sets the reference year; 0 forgets it, so that the next date reads the clock.
 void SetReferenceYearForTesting(uint16_t year);

@@ -46,16 +46,32 @@ struct Transition {
 // itself), or reject the text.
 enum class ScanStep : uint8_t { kNext, kStop, kReject };
 
-// The table lookups of a grammar kept as two tables indexed by class and state, kActions and
-// kNext, with the reject action kReject. Machines of such grammars derive from this.
+// What every machine takes from its grammar as it is: the class table, the reject action and the
+// number of states.
 template <typename Grammar>
-struct SplitTableMachine {
+struct GrammarMachine {
   static constexpr const ByteClassTable& kClasses = Grammar::kClasses;
   static constexpr uint8_t kRejectAction = Grammar::kReject;
   static constexpr unsigned kStateCount = Grammar::kStateCount;
+};
 
+// The table lookups of a grammar kept as two tables indexed by class and state, kActions and
+// kNext. Machines of such grammars derive from this.
+template <typename Grammar>
+struct SplitTableMachine : GrammarMachine<Grammar> {
   static constexpr Transition TransitionFor(uint8_t cls, unsigned state) {
     return Transition{Grammar::kActions[cls][state], Grammar::kNext[cls][state]};
+  }
+};
+
+// The table lookups of a grammar kept as one table of 16-bit cells indexed by class and state,
+// kTransitions, each cell the action code in its high byte and the next state in its low byte.
+// Machines of such grammars derive from this.
+template <typename Grammar>
+struct CombinedTableMachine : GrammarMachine<Grammar> {
+  static constexpr Transition TransitionFor(uint8_t cls, unsigned state) {
+    const uint16_t cell = Grammar::kTransitions[cls][state];
+    return Transition{static_cast<uint8_t>(cell >> 8), static_cast<uint8_t>(cell & 0xFFu)};
   }
 };
 
@@ -63,16 +79,22 @@ struct SplitTableMachine {
 // per state, so that a byte costs one lookup: entry = bit (8 + action) | next state, with
 // kRejectEntry for a reject cell or a byte of no class and kEndEntry for the NUL, neither of
 // which has an action bit. One bit per action lets the scan tell an action from the entry
-// itself, with one test each and no decoding.
+// itself, with one test each and no decoding. The reject entry is the top bit, which no action
+// has (actions are 0 to 6), with next state 0: a scan that forms the next row before it tests
+// the entry stays within the rows.
 using FoldedEntry = uint16_t;
+constexpr unsigned kMaxActionCount = 7;
 constexpr FoldedEntry kEndEntry = 0;
-constexpr FoldedEntry kRejectEntry = 0xFF;
+constexpr FoldedEntry kRejectEntry = 0x8000;
 
 constexpr FoldedEntry ActionEntryBit(unsigned action) { return static_cast<FoldedEntry>(1u << (8 + action)); }
 
 template <typename Machine, unsigned kStates>
 struct FoldedRows {
   std::array<std::array<FoldedEntry, 256>, kStates> rows{};
+
+  static_assert(Machine::kRejectAction <= kMaxActionCount, "one bit per action below the reject bit");
+  static_assert(kStates <= 0x100, "the next state fits the entry's low byte");
 
   constexpr FoldedRows() {
     for (unsigned state = 0; state < kStates; ++state) {
@@ -91,13 +113,14 @@ struct FoldedRows {
   }
 };
 
-namespace scan_detail {
-
 using FoldedRow = std::array<FoldedEntry, 256>;
 
-// The folded rows of a machine's grammar, built once at compile time.
+// The folded rows of a machine's grammar, built once at compile time; a row starts a cache line.
+// ScanText reads them, and so does a reader with a scan loop of its own (the number reader).
 template <typename Machine>
-inline constexpr FoldedRows<Machine, Machine::kStateCount> kFoldedRowsOf{};
+alignas(64) inline constexpr FoldedRows<Machine, Machine::kStateCount> kFoldedRowsOf{};
+
+namespace scan_detail {
 
 // Performs `kAction` on the byte at `text` and on every following byte that `row` gives `entry`
 // again; `text` ends past the last byte read. With the action known at compile time, the loop
@@ -140,8 +163,7 @@ template <typename Machine, typename Unit>
 bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
   static_assert(Machine::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
-  const FoldedRows<Machine, Machine::kStateCount>& kFolded = scan_detail::kFoldedRowsOf<Machine>;
-  static_assert(Machine::kRejectAction <= 8, "one bit per action in the high byte");
+  const FoldedRows<Machine, Machine::kStateCount>& kFolded = kFoldedRowsOf<Machine>;
   unsigned state = 0;
   for (;;) {
     const FoldedEntry entry = kFolded.rows[state][NarrowUnit(*text)];
@@ -163,7 +185,7 @@ bool ScanText(Machine& machine, const Unit* text) {
 // the time grammars) is answered before the machine is set up, as the scan would answer it.
 template <typename Machine, typename Unit>
 bool ScanValue(const Unit* text, double* result) {
-  if (scan_detail::kFoldedRowsOf<Machine>.rows[0][NarrowUnit(*text)] == kRejectEntry) return false;
+  if (kFoldedRowsOf<Machine>.rows[0][NarrowUnit(*text)] == kRejectEntry) return false;
   Machine machine;
   if (!ScanText(machine, text)) return false;
   *result = machine.value();

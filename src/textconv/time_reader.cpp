@@ -1,7 +1,5 @@
 // Reading a text as a day value: a duration first, then a date.
-#include "textconv/date_reader.h"
-#include "textconv/duration_reader.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {

@@ -101,7 +101,7 @@ class ThreadRegistry {
 };
 
 // The process-wide registry, constructed first among the library's static objects and
-// destroyed last (frame/process_objects.cpp).
+// destroyed last (src/process_objects.cpp).
 ThreadRegistry& ProcessThreadRegistry();
 
 }  // namespace varok

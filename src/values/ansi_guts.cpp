@@ -67,8 +67,7 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   // `other` is the IVarDataGuts view of another AnsiGuts (the value code never passes anything
   // else), which is also its first base, so its data is read directly.
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
-    const AnsiGuts* that = static_cast<AnsiGuts*>(static_cast<IVarDataAnsi*>(other));
-    return platform::_stricmp(text_, OrEmpty(that->text_));
+    return platform::_stricmp(text_, OrEmpty(OfThisClass(other).text_));
   }
 
   // Both interfaces' Text and Length.

@@ -15,7 +15,7 @@ bool VRK_STDCALL CellGuts::ToBool() { return value_.ToBool(); }
 double VRK_STDCALL CellGuts::ToDouble() { return value_.ToDouble(); }
 
 int32_t VRK_STDCALL CellGuts::Compare(IVarDataGuts* other) {
-  return value_.Compare(static_cast<CellGuts*>(other)->value_);
+  return value_.Compare(OfThisClass(other).value_);
 }
 
 void VRK_STDCALL CellGuts::GetCell(uint16_t* labelA, uint16_t* labelB, VarData* value) {

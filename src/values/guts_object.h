@@ -12,8 +12,11 @@
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
+#include <cstring>
+
 #include "frame/allocation.h"
 #include "frame/ref_count_lock.h"
+#include "varok/debug_check.h"
 #include "varok/guts.h"
 
 namespace varok {
@@ -48,11 +51,22 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
 
   uint32_t VRK_STDCALL Release() override {
     int32_t remaining = CountDown(count_);
+    VRK_DEBUG_CHECK(remaining >= 0, "Release below zero: a reference given back that was never held");
     if (remaining == 0) delete static_cast<Derived*>(this);
     return static_cast<uint32_t>(remaining);
   }
 
  protected:
+  // `other`, the guts of a value of this object's kind, as this class: every value of one kind
+  // holds guts of one class, so Compare is only handed its own class. Checked in checked builds
+  // by the table of virtual functions, which every object of the class shares and which is read
+  // without calling the other object (it may come from another module).
+  Derived& OfThisClass(IVarDataGuts* other) const {
+    VRK_DEBUG_CHECK(TableOf(other) == TableOf(static_cast<const Primary*>(this)),
+                    "guts of another class compared as this one: two classes under one kind code");
+    return *static_cast<Derived*>(static_cast<Primary*>(other));
+  }
+
   GutsObject() = default;
   ~GutsObject() = default;  // not virtual: Release deletes through Derived
   GutsObject(const GutsObject&) = delete;
@@ -60,6 +74,11 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
 
  private:
   void* SecondPointer() { return static_cast<Secondary*>(this); }
+  static const void* TableOf(const IVarDataGuts* object) {
+    const void* table;
+    std::memcpy(&table, static_cast<const void*>(object), sizeof table);
+    return table;
+  }
 
   int32_t count_ = 1;
 };

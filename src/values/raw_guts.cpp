@@ -24,7 +24,7 @@ bool VRK_STDCALL RawGuts::ToBool() { return bytes_ != nullptr; }
 double VRK_STDCALL RawGuts::ToDouble() { return 0.0; }
 
 int32_t VRK_STDCALL RawGuts::Compare(IVarDataGuts* other) {
-  const RawGuts& that = *static_cast<RawGuts*>(other);
+  const RawGuts& that = OfThisClass(other);
   uint32_t common = length_ < that.length_ ? length_ : that.length_;
   // memcmp compares as unsigned char, which is the order wanted; only its sign is used.
   int bytes = common ? std::memcmp(bytes_, that.bytes_, common) : 0;

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <cstdint>
 
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {
 
 // The three readers for one character type.
 struct NarrowReaders {
-  static bool Word(const char* text, uint8_t* flag) { return TextToBool(text, flag); }
+  static bool Word(const char* text, bool* value) { return TextToBool(text, value); }
   static bool Number(const char* text, double* value) { return TextToNumber(text, value); }
   static bool Time(const char* text, double* days) { return TextToTime(text, days); }
 };
 struct WideReaders {
-  static bool Word(const WideChar* text, uint8_t* flag) { return WideTextToBool(text, flag); }
+  static bool Word(const WideChar* text, bool* value) { return WideTextToBool(text, value); }
   static bool Number(const WideChar* text, double* value) { return WideTextToNumber(text, value); }
   static bool Time(const WideChar* text, double* days) { return WideTextToTime(text, days); }
 };
@@ -39,8 +39,8 @@ struct Reading {
 
 template <class Readers, class Char>
 Reading ReadText(const Char* text) {
-  uint8_t flag = 0;
-  if (!CannotBeWord(text[0]) && Readers::Word(text, &flag)) return {Reading::kWord, flag != 0, 0.0};
+  bool word = false;
+  if (!CannotBeWord(text[0]) && Readers::Word(text, &word)) return {Reading::kWord, word, 0.0};
   double value = 0.0;
   if (Readers::Number(text, &value) || Readers::Time(text, &value)) return {Reading::kValue, false, value};
   return {Reading::kNothing, false, 0.0};

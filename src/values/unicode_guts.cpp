@@ -40,7 +40,7 @@ class UnicodeGuts final : public GutsObject<UnicodeGuts, IVarDataUnicode> {
 
   // `other` is another UnicodeGuts (the value code never passes anything else).
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
-    const WideChar* theirs = static_cast<UnicodeGuts*>(static_cast<IVarDataUnicode*>(other))->text_;
+    const WideChar* theirs = OfThisClass(other).text_;
     return platform::_wcsicmp(text_, theirs ? theirs : kEmptyWideText);
   }
 

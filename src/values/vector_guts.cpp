@@ -38,7 +38,7 @@ bool VRK_STDCALL VectorGuts::ToBool() { return count_ ? elements_[0].ToBool() : 
 double VRK_STDCALL VectorGuts::ToDouble() { return count_ ? elements_[0].ToDouble() : 0.0; }
 
 int32_t VRK_STDCALL VectorGuts::Compare(IVarDataGuts* other) {
-  const VectorGuts& that = *static_cast<VectorGuts*>(other);
+  const VectorGuts& that = OfThisClass(other);
   uint32_t common = count_ < that.count_ ? count_ : that.count_;
   for (uint32_t i = 0; i < common; ++i)
     if (int32_t order = elements_[i].Compare(that.elements_[i])) return order;

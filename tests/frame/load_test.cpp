@@ -6,10 +6,11 @@
 #include <string>
 
 #include "support/dynamic_library.h"
-#include "varok/platform_layer.h"
 
 #if !VRK_PLATFORM_WINDOWS
 #include <unistd.h>
+
+#include "platform/posix/layer_testing_hooks.h"
 #endif
 
 namespace {
@@ -50,8 +51,8 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 #if !VRK_PLATFORM_WINDOWS
   // This program holds a second copy of the library (the test build it links). Each copy's
   // handles are its own: the loaded copy closes its event in its own layer at unload.
-  const uint32_t failedClosesHere = varok::platform::FailedCloseCount();
-  const uint32_t openHere = varok::platform::OpenHandleCount();
+  const uint32_t failedClosesHere = vrk_testing_FailedCloses();
+  const uint32_t openHere = vrk_testing_OpenHandles();
 #endif
   void* library = varok_test::OpenLibrary(VAROK_LIBRARY_PATH);
   ASSERT_NE(library, nullptr);
@@ -60,25 +61,43 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
   for (const char* name : {"NewRawGuts", "NewCellGuts", "NewVectorGuts"})
     EXPECT_NE(varok_test::FindSymbol(library, name), nullptr) << name;
   EXPECT_EQ(varok_test::FindSymbol(library, "DllMain"), nullptr) << "internal names stay hidden";
+  EXPECT_EQ(varok_test::FindSymbol(library, "vrk_testing_LiveBlocks"), nullptr)
+      << "no testing hooks";
 #if !VRK_PLATFORM_WINDOWS
-  // The layer's own functions have C++ names in namespace varok::platform.
-  auto criticalSections = reinterpret_cast<CountFunction>(
-      varok_test::FindSymbol(library, "_ZN5varok8platform24LiveCriticalSectionCountEv"));
-  auto taskAllocator = reinterpret_cast<CountFunction>(
-      varok_test::FindSymbol(library, "_ZN5varok8platform27TaskAllocatorReferenceCountEv"));
-  ASSERT_NE(criticalSections, nullptr);
-  ASSERT_NE(taskAllocator, nullptr);
-  EXPECT_GE(criticalSections(), 1u) << "RefCountLock exists once loaded";
-  EXPECT_EQ(taskAllocator(), 1u) << "the task allocator is held from load to unload";
+  EXPECT_EQ(varok_test::FindSymbol(library, "vrk_testing_LiveCriticalSections"), nullptr)
+      << "no layer counters";
 #endif
   EXPECT_TRUE(varok_test::CloseLibrary(library));
 #if !VRK_PLATFORM_WINDOWS
-  EXPECT_EQ(varok::platform::FailedCloseCount(), failedClosesHere)
+  EXPECT_EQ(vrk_testing_FailedCloses(), failedClosesHere)
       << "the unloaded copy's closes reached this copy's handle table";
-  EXPECT_EQ(varok::platform::OpenHandleCount(), openHere) << "the unloaded copy closed a handle of this copy";
+  EXPECT_EQ(vrk_testing_OpenHandles(), openHere)
+      << "the unloaded copy closed a handle of this copy";
   EXPECT_EQ(capture.Finish(), "");
 #endif
 }
+
+#if !VRK_PLATFORM_WINDOWS
+// The process-wide objects of a loaded copy, counted by its own layer: a copy of the testing
+// build (the same objects as the production library, plus the hooks that report the counts),
+// loaded beside the one this program links.
+TEST(Load, ALoadedCopyHoldsRefCountLockAndTheTaskAllocator) {
+  void* library = varok_test::OpenLibrary(VAROK_LOADABLE_TESTING_LIBRARY_PATH);
+  ASSERT_NE(library, nullptr);
+  auto criticalSections = reinterpret_cast<CountFunction>(
+      varok_test::FindSymbol(library, "vrk_testing_LiveCriticalSections"));
+  auto taskAllocator = reinterpret_cast<CountFunction>(
+      varok_test::FindSymbol(library, "vrk_testing_TaskAllocatorReferences"));
+  ASSERT_NE(criticalSections, nullptr);
+  ASSERT_NE(taskAllocator, nullptr);
+  EXPECT_NE(reinterpret_cast<void*>(criticalSections),
+            reinterpret_cast<void*>(&vrk_testing_LiveCriticalSections))
+      << "a copy of its own, not the linked one";
+  EXPECT_GE(criticalSections(), 1u) << "RefCountLock exists once loaded";
+  EXPECT_EQ(taskAllocator(), 1u) << "the task allocator is held from load to unload";
+  EXPECT_TRUE(varok_test::CloseLibrary(library));
+}
+#endif
 
 #if VRK_PLATFORM_WINDOWS
 // The DLL links its run-time statically, and that run-time installs a vectored exception

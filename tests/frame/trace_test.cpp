@@ -7,7 +7,7 @@
 #include "frame/trace.h"
 
 #if !VRK_PLATFORM_WINDOWS
-#include "varok/platform_layer.h"
+#include "platform/platform.h"  // this program's own copy of the layer's debug output
 #endif
 
 namespace {
@@ -27,14 +27,17 @@ class TraceTest : public ::testing::Test {
   void TearDown() override { varok::platform::SetDebugOutputSink(nullptr); }
 #endif
   // What reached the debugger: the sink where the layer has one, else the trace buffer.
-  static std::string Emitted() { return VRK_PLATFORM_WINDOWS ? std::string(varok::TraceBuffer()) : sunk; }
+  static std::string Emitted() {
+    return VRK_PLATFORM_WINDOWS ? std::string(varok::TraceBuffer()) : sunk;
+  }
 };
 
 TEST_F(TraceTest, MessagesAreCutAt1024BytesWithTheirNul) {
   struct Case {
     size_t length;
     bool cut;
-  } cases[] = {{0, false}, {1, false}, {1022, false}, {1023, false}, {1024, true}, {1025, true}, {5000, true}};
+  } cases[] = {{0, false},   {1, false},   {1022, false}, {1023, false},
+               {1024, true}, {1025, true}, {5000, true}};
   for (const Case& c : cases) {
     sunk.clear();
     std::string message(c.length, 'x');

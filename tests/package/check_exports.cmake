@@ -3,7 +3,8 @@
 #
 # Fails unless the EXPECTED names are exactly the functions that the public exports header
 # declares, and the library's export table holds exactly those names (on Linux: plus exactly the
-# functions that PLATFORM_HEADER declares in varok::platform, and nothing else).
+# functions that PLATFORM_HEADER declares in varok::platform, and nothing else). So neither the
+# text readers of varok::text, which the library links in, nor any testing hook may show.
 cmake_minimum_required(VERSION 3.25)
 foreach(var OBJDUMP LIBRARY EXPECTED HEADER)
   if(NOT DEFINED ${var})

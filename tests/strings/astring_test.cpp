@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hand_made_text.h"
+#include "strings/key_prefix.h"
 #include "support/leak_check.h"
 #include "varok/astring.h"
 
@@ -19,6 +20,30 @@ using varok_test::HasBuffer;
 using varok_test::ShareCountOf;
 
 using AStringTest = varok_test::LeakCheckTest;
+
+// The fields lie where every module's copy of the inline code expects them: the allocator byte
+// right after the vptr, then chars, length and capacity, byte-packed (4, 5, 9 and 13 on 32-bit
+// targets), and copy construction keeps the allocator byte.
+TEST_F(AStringTest, FieldsLieAtTheirPackedOffsets) {
+  using varok_test::ReadField;
+  using varok_test::WriteField;
+  constexpr size_t kAllocatorOffset = sizeof(void*);
+  static_assert(varok_test::kCharsOffset == kAllocatorOffset + 1 &&
+                    varok_test::kCapacityOffset + 4 == sizeof(AString),
+                "the helpers' offsets cover the object");
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(varok_test::kCapacityOffset, 13u);
+  }
+  AString text("abc");
+  EXPECT_EQ(ReadField<const char*>(text, varok_test::kCharsOffset), text.CStr());
+  EXPECT_EQ(ReadField<uint32_t>(text, varok_test::kLengthOffset), 3u);
+  EXPECT_EQ(ReadField<uint32_t>(text, varok_test::kCapacityOffset), text.Capacity());
+  EXPECT_EQ(ReadField<uint8_t>(text, kAllocatorOffset), 0u);
+  WriteField<uint8_t>(text, kAllocatorOffset, 7);
+  const AString copy(text);
+  EXPECT_EQ(ReadField<uint8_t>(copy, kAllocatorOffset), 7u);
+  EXPECT_STREQ(copy.CStr(), "abc");
+}
 
 TEST_F(AStringTest, CopiesShareAWholeTextAndTheLastHolderFreesIt) {
   std::optional<AString> original(std::in_place, "hello");
@@ -133,8 +158,8 @@ TEST_F(AStringTest, AssignmentRoundsCapacitiesAndTrims) {
     bool allocates;
   };
   const Case cases[] = {
-      {0, 1, 31, true},    {0, 31, 31, true},   {0, 32, 63, true},   {10, 10, 31, false},
-      {10, 31, 31, false}, {10, 40, 63, true},  {40, 10, 31, true},  {40, 40, 63, true},
+      {0, 1, 31, true},     {0, 31, 31, true},  {0, 32, 63, true},  {10, 10, 31, false},
+      {10, 31, 31, false},  {10, 40, 63, true}, {40, 10, 31, true}, {40, 40, 63, true},
       {100, 96, 127, true}, {10, 0, 0, false},  {40, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -180,7 +205,12 @@ TEST_F(AStringTest, AssignmentFromAPartOfAnotherTextCopiesIt) {
     const char* expected;
   };
   const Case cases[] = {
-      {2, AString::kAll, "cdef"}, {0, 3, "abc"}, {1, 4, "bcde"}, {4, 100, "ef"}, {6, 1, ""}, {0, 0, ""},
+      {2, AString::kAll, "cdef"},
+      {0, 3, "abc"},
+      {1, 4, "bcde"},
+      {4, 100, "ef"},
+      {6, 1, ""},
+      {0, 0, ""},
   };
   const AString source("abcdef");
   for (const Case& c : cases) {
@@ -200,7 +230,8 @@ TEST_F(AStringTest, SelfAssignmentKeepsThePartInPlace) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, AString::kAll, "abcdef"}, {1, 3, "bcd"}, {0, 2, "ab"}, {3, AString::kAll, "def"}, {6, 0, ""}, {2, 0, ""},
+      {0, AString::kAll, "abcdef"}, {1, 3, "bcd"}, {0, 2, "ab"},
+      {3, AString::kAll, "def"},    {6, 0, ""},    {2, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.start << " count " << c.count);
@@ -242,17 +273,19 @@ TEST(AStringCompare, IgnoresCaseAndOrdersShorterFirst) {
     int sign;
   };
   const Case cases[] = {
-      {"abc", 0, AString::kAll, "ABC", 0},  {"abc", 0, AString::kAll, "ABD", -1},
-      {"ab", 0, AString::kAll, "ABC", -1},  {"abc", 0, AString::kAll, "ab", 1},
-      {"", 0, AString::kAll, "", 0},        {"", 0, AString::kAll, "a", -1},
-      {"a", 0, AString::kAll, "", 1},       {"abcd", 1, 2, "BC", 0},
-      {"abcd", 1, 100, "bcd", 0},           {"abcd", 4, 1, "", 0},
-      {"Z", 0, AString::kAll, "a", 1},      {"[", 0, AString::kAll, "a", -1},  // folds to lower case
+      {"abc", 0, AString::kAll, "ABC", 0}, {"abc", 0, AString::kAll, "ABD", -1},
+      {"ab", 0, AString::kAll, "ABC", -1}, {"abc", 0, AString::kAll, "ab", 1},
+      {"", 0, AString::kAll, "", 0},       {"", 0, AString::kAll, "a", -1},
+      {"a", 0, AString::kAll, "", 1},      {"abcd", 1, 2, "BC", 0},
+      {"abcd", 1, 100, "bcd", 0},          {"abcd", 4, 1, "", 0},
+      {"Z", 0, AString::kAll, "a", 1},     {"[", 0, AString::kAll, "a", -1},  // folds to lower case
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " from " << c.start << " against " << c.other);
     const AString text(c.text);
-    EXPECT_EQ(Sign(text.Compare(c.start, c.count, c.other, static_cast<uint32_t>(std::strlen(c.other)))), c.sign);
+    EXPECT_EQ(
+        Sign(text.Compare(c.start, c.count, c.other, static_cast<uint32_t>(std::strlen(c.other)))),
+        c.sign);
   }
 }
 
@@ -268,10 +301,13 @@ TEST(AStringCompare, OrderingTreatsCaseVariantsAsOneKey) {
 // The comparison as its rule reads, one byte at a time: "A" to "Z" folded to lower case, stop at
 // the first difference or NUL, then the shorter run orders first.
 int32_t ModelCompare(const std::string& a, const std::string& b) {
-  auto fold = [](unsigned char c) { return static_cast<int32_t>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  auto fold = [](unsigned char c) {
+    return static_cast<int32_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  };
   const size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
-    const int32_t x = fold(static_cast<unsigned char>(a[i])), y = fold(static_cast<unsigned char>(b[i]));
+    const int32_t x = fold(static_cast<unsigned char>(a[i])),
+                  y = fold(static_cast<unsigned char>(b[i]));
     if (x != y) return x - y;
     if (x == 0) break;
   }
@@ -281,7 +317,8 @@ int32_t ModelCompare(const std::string& a, const std::string& b) {
 // Pairs of texts up to 40 characters that often share a long start, differ in letter case, hold
 // NULs and bytes above 0x7F, and end around the 8th and 16th character.
 TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
-  static const char kAlphabet[] = {'a', 'A', 'b', 'B', 'z', 'Z', '[', '_', '@', '\0', '\xC4', '\xE4', '0'};
+  static const char kAlphabet[] = {'a', 'A', 'b',  'B',    'z',    'Z', '[',
+                                   '_', '@', '\0', '\xC4', '\xE4', '0'};
   std::mt19937 random(1223);
   auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
   for (int i = 0; i < 50000; ++i) {
@@ -295,8 +332,8 @@ TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
     y.Assign(b.data(), static_cast<uint32_t>(b.size()));
     const int32_t expected = ModelCompare(a, b);
     ASSERT_EQ(x.Compare(0, AString::kAll, y.CStr(), y.Length()), expected) << i;
-    const AString::Prefix px = AString::PrefixOf(x.CStr(), x.Length()), py = AString::PrefixOf(y.CStr(), y.Length());
-    ASSERT_EQ(Sign(x.ComparePrefixed(px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
+    const KeyPrefix px = PrefixOf(x.CStr(), x.Length()), py = PrefixOf(y.CStr(), y.Length());
+    ASSERT_EQ(Sign(ComparePrefixed(x, px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
   }
 }
 

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "platform/platform.h"  // windows.h on Windows, the layer's public part on Linux
+#if !VRK_PLATFORM_WINDOWS
+#include "platform/posix/layer_testing_hooks.h"  // the testing build's counts of handles
+#endif
 
 namespace varok_test {
 
@@ -130,8 +133,8 @@ inline varok::HANDLE StartSuspendedThread(void (*fn)(void*), void* arg, uint32_t
 inline bool IsOpen(varok::HANDLE handle, uint32_t /*threadId*/) {
   return varok::platform::WaitForSingleObject(handle, 0) != varok::platform::kWaitFailed;
 }
-inline uint32_t OpenHandles() { return varok::platform::OpenHandleCount(); }
-inline uint32_t FailedCloses() { return varok::platform::FailedCloseCount(); }
+inline uint32_t OpenHandles() { return vrk_testing_OpenHandles(); }
+inline uint32_t FailedCloses() { return vrk_testing_FailedCloses(); }
 
 #endif
 

@@ -11,7 +11,7 @@
 
 #include "double_bits.h"
 #include "textconv/number_grammar.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "wide_text.h"
 
 namespace varok {

@@ -6,7 +6,7 @@
 #include "double_bits.h"
 #include "reader_check.h"
 #include "textconv/fraction_scales.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "wide_text.h"
 
 namespace varok {

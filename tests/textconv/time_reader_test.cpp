@@ -6,11 +6,9 @@
 #include "double_bits.h"
 #include "reader_check.h"
 #include "platform/platform.h"
-#include "textconv/date_reader.h"
-#include "textconv/duration_reader.h"
 #include "textconv/day_number.h"
 #include "textconv/reference_year.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "textconv/time_of_day_reader.h"
 #include "wide_text.h"
 

@@ -5,7 +5,7 @@
 
 #include "double_bits.h"
 #include "textconv/reference_year.h"
-#include "textconv/text_readers.h"
+#include "varok/text.h"
 #include "wide_text.h"
 
 namespace varok {
@@ -36,7 +36,7 @@ TEST(WideAndNarrowReaders, AgreeOnGeneratedAsciiTexts) {
     const std::string text = GeneratedText(random);
     const varok_test::WideString wide = Widen(text);
 
-    uint8_t narrowFlag = 7, wideFlag = 7;
+    bool narrowFlag = false, wideFlag = false;
     const bool word = TextToBool(text.c_str(), &narrowFlag);
     EXPECT_EQ(word, WideTextToBool(wide.c_str(), &wideFlag)) << text;
     EXPECT_EQ(narrowFlag, wideFlag) << text;

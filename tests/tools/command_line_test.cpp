@@ -18,8 +18,12 @@ TEST(CommandLine, ChoosesTheCommand) {
       {{"--help"}, CommandKind::kHelp},
       {{"-h"}, CommandKind::kHelp},
       {{"read", "--help"}, CommandKind::kHelp},
+      {{"read", "-h"}, CommandKind::kHelp},
+      {{"read", "--tsv", "--help", "x"}, CommandKind::kHelp},
       {{"--version"}, CommandKind::kVersion},
+      {{"read", "--version"}, CommandKind::kVersion},
       {{"read", "x"}, CommandKind::kRead},
+      {{"read", "--", "--help"}, CommandKind::kRead},
   };
   for (const Case& c : cases) {
     ParsedCommandLine parsed = ParseCommandLine(c.arguments);
@@ -29,7 +33,7 @@ TEST(CommandLine, ChoosesTheCommand) {
 }
 
 TEST(CommandLine, ReadKeepsTextsAndStandardInputInOrder) {
-  ParsedCommandLine parsed = ParseCommandLine({"read", "yes", "-", "--tsv", "-42", "--", "--tsv", "-"});
+  ParsedCommandLine parsed = ParseCommandLine({"read", "--tsv", "yes", "-", "-42", "--", "--tsv", "-"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_TRUE(parsed.command.tsv);
   const std::vector<ReadOperand>& operands = parsed.command.operands;
@@ -56,6 +60,13 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
       {{"read", "--"}, "read needs a text"},
       {{"read", "--tsv"}, "read needs a text"},
       {{"read", "--csv", "1"}, "unknown option '--csv' for read"},
+      {{"read", "1", "--5", "2"}, "unknown option '--5' for read (a text that begins with -- goes after --)"},
+      {{"read", "x", "--tsv"}, "option '--tsv' after a text: options go before the texts"},
+      {{"read", "-", "--tsv"}, "option '--tsv' after a text"},
+      {{"read", "x", "--help"}, "option '--help' after a text"},
+      {{"read", "x", "-h"}, "option '-h' after a text"},
+      {{"read", "x", "--version"}, "option '--version' after a text"},
+      {{"-h", "read"}, "-h takes no arguments"},
       {{"demo", "now"}, "demo takes no arguments"},
       {{"--version", "x"}, "--version takes no arguments"},
   };

@@ -35,11 +35,12 @@ struct ReadRun {
   std::string out, err;
 };
 
-ReadRun RunReadOn(const std::vector<std::string>& arguments, const std::string& input) {
+ReadRun RunReadOn(const std::vector<std::string>& arguments, const std::string& input,
+                  const ReadSettings& settings = {}) {
   ParsedCommandLine parsed = ParseCommandLine(arguments);
   EXPECT_TRUE(parsed.ok) << parsed.error;
   TempFile in(input), out, err;
-  int status = RunRead(parsed.command, in.get(), out.get(), err.get(), false);
+  int status = RunRead(parsed.command, in.get(), out.get(), err.get(), settings);
   return {status, out.Contents(), err.Contents()};
 }
 
@@ -80,6 +81,39 @@ TEST(ReadCommand, TabSeparatedFieldsEscapeTabsAndBackslashes) {
   EXPECT_EQ(FirstFields(run.out), (std::vector<std::string>{"a\\tb\\\\"}));
   size_t header = run.out.find('\n');
   EXPECT_EQ(std::count(run.out.begin() + header + 1, run.out.end(), '\t'), 9) << "ten fields";
+}
+
+TEST(ReadCommand, TypedInputGetsOneHintBeforeItIsRead) {
+  ReadSettings typed;
+  typed.endOfInput = "Ctrl-D";
+  ReadRun run = RunReadOn({"read", "--tsv", "-", "x", "-"}, "yes\n", typed);
+  EXPECT_EQ(run.err, "varok: reading one text per line from the terminal; Ctrl-D ends\n");
+  EXPECT_EQ(FirstFields(run.out), (std::vector<std::string>{"yes", "x"}));
+  EXPECT_EQ(RunReadOn({"read", "-"}, "yes\n").err, "") << "no hint when the input is no terminal";
+  EXPECT_EQ(RunReadOn({"read", "x"}, "", typed).err, "") << "no hint when nothing is read from it";
+}
+
+TEST(ReadCommand, TableKeepsToTheLineWidth) {
+  ReadSettings narrow;
+  narrow.lineWidth = 60;
+  ReadRun run = RunReadOn({"read", "12:30"}, "", narrow);
+  EXPECT_EQ(run.out,
+            "\"12:30\"\n"
+            "  word           -\n"
+            "  number         -\n"
+            "  time           duration 0:12:30 = 0.0086805555555555559\n"
+            "  ANSI ToBool    true\n"
+            "  ANSI ToDouble  0.0086805555555555559\n"
+            "  wide ToBool    true\n"
+            "  wide ToDouble  0.0086805555555555559\n");
+  ReadSettings wide;
+  wide.lineWidth = 200;
+  run = RunReadOn({"read", "-"}, "12/31/1999 23:59\n", wide);
+  size_t longest = 0;
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    longest = std::max(longest, end - start);
+  EXPECT_LE(longest, 200u) << run.out;
+  EXPECT_GT(longest, 180u) << "the texts column takes what the others leave:\n" << run.out;
 }
 
 TEST(ReadCommand, AnyBytesAreReadOrSkippedLineByLine) {

@@ -1,4 +1,4 @@
-# cmake -DTOOL=... [-DEMULATOR=...] -DARGS=a|b|c [-DINPUT=file] -DSTATUS=n
+# cmake -DTOOL=... [-DEMULATOR=...] -DARGS=a|b|c [-DINPUT=file] [-DCOLUMNS=n] -DSTATUS=n
 #       [-DSTDOUT=regex | -DSTDOUT_FILE=file] [-DSTDERR=regex] -P run_tool.cmake
 #
 # Runs the tool once and fails unless its exit status, standard output (matching STDOUT, or equal
@@ -9,6 +9,12 @@ string(REPLACE "|" ";" arguments "${ARGS}")
 set(input_option)
 if(INPUT)
   set(input_option INPUT_FILE ${INPUT})
+endif()
+# The line width the tool keeps to: COLUMNS when a test gives it, else none (no terminal here).
+if(COLUMNS)
+  set(ENV{COLUMNS} ${COLUMNS})
+else()
+  unset(ENV{COLUMNS})
 endif()
 execute_process(COMMAND ${EMULATOR} ${TOOL} ${arguments} ${input_option}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -7,9 +7,13 @@
 namespace varok_tool {
 namespace {
 
-std::string Written(const Table& table, bool colour) {
+// What a TableWriter writes: the header, then the rows, into a temporary file.
+std::string Written(const TableColumns& columns, const std::vector<Cells>& rows, size_t lineWidth,
+                    bool colour = false) {
   std::FILE* file = std::tmpfile();
-  table.Write(file, colour);
+  TableWriter writer(file, columns, lineWidth, colour);
+  writer.WriteHeader();
+  for (const Cells& row : rows) writer.WriteRow(row);
   std::string text;
   std::rewind(file);
   for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
@@ -17,22 +21,59 @@ std::string Written(const Table& table, bool colour) {
   return text;
 }
 
-TEST(Table, AlignsColumnsByCodePoints) {
-  Table table({"text", "word", "number"});
-  table.AddRow({"\"\xC3\xA9t\xC3\xA9\"", "-", "1"});
-  table.AddRow({"\"yes\"", "true", "-"});
-  EXPECT_EQ(Written(table, false),
-            "text   word  number\n"
-            "\"\xC3\xA9t\xC3\xA9\"  -     1\n"
-            "\"yes\"  true  -\n");
+const TableColumns kThree = {{"text", "word", "n"}, {0, 5, 3}};
+
+TEST(Table, AlignsColumnsByDisplayWidth) {
+  // Two wide characters (4 columns), a letter with a combining acute (1), an emoji (2).
+  const std::vector<Cells> rows = {{"\"\xE6\x97\xA5\xE6\x9C\xAC\"", "-", "1"},
+                                   {"\"e\xCC\x81\"", "true", "-"},
+                                   {"\"\xF0\x9F\x91\x8D\"", "false", "22"}};
+  EXPECT_EQ(Written(kThree, rows, 38),  // 38 - (2 + 5) - (2 + 3): the first column is 26 wide
+            "text                        word   n\n"
+            "\"\xE6\x97\xA5\xE6\x9C\xAC\"                      -      1\n"
+            "\"e\xCC\x81\"                         true   -\n"
+            "\"\xF0\x9F\x91\x8D\"                        false  22\n");
+}
+
+TEST(Table, WrapsTheFirstColumnAndLetsOtherCellsPush) {
+  const std::vector<Cells> rows = {{"\"abcdefghijklmnopqrstuvwxyz\"", "-", "1"},
+                                   {"\"x\"", "toolong", "12"}};
+  EXPECT_EQ(Written(kThree, rows, 16 + 7 + 5),
+            "text              word   n\n"
+            "\"abcdefghijklmno  -      1\n"
+            "pqrstuvwxyz\"\n"
+            "\"x\"               toolong  12\n");
+  EXPECT_EQ(Written(kThree, {{"\"x\"", "-", "1"}}, 0),
+            std::string("text") + std::string(22, ' ') + "word   n\n\"x\"" + std::string(23, ' ') +
+                "-      1\n")
+      << "without a line width the first column is 24 wide";
+}
+
+TEST(Table, NarrowLinesTurnRowsIntoBlocks) {
+  const std::vector<Cells> rows = {
+      {"\"yes\"", "true", "-"}, {"\"0123456789\"", "-", "12"}, {"\"01234567 9\"", "-", "-"}};
+  EXPECT_EQ(Written(kThree, rows, 10),
+            "\"yes\"\n"
+            "  word  true\n"
+            "  n     -\n"
+            "\n"
+            "\"012345678\n"
+            "9\"\n"
+            "  word  -\n"
+            "  n     12\n"
+            "\n"
+            "\"01234567\n"  // the blank where the text wraps ends no line
+            "9\"\n"
+            "  word  -\n"
+            "  n     -\n");
 }
 
 TEST(Table, ColourOnlyAddsEscapes) {
-  Table table({"text", "word"});
-  table.AddRow({"\"x\"", "-"});
-  std::string coloured = Written(table, true);
-  EXPECT_EQ(coloured, "\x1b[1mtext\x1b[0m  \x1b[1mword\x1b[0m\n\"x\"   \x1b[2m-\x1b[0m\n");
-  EXPECT_EQ(Written(table, false), "text  word\n\"x\"   -\n");
+  const std::vector<Cells> rows = {{"\"x\"", "-", "1"}};
+  EXPECT_EQ(Written({{"text", "word"}, {0, 4}}, {{"\"x\"", "-"}}, 0, true),
+            "\x1b[1mtext\x1b[0m" + std::string(22, ' ') + "\x1b[1mword\x1b[0m\n\"x\"" +
+                std::string(23, ' ') + "\x1b[2m-\x1b[0m\n");
+  EXPECT_EQ(Written(kThree, rows, 10, true), "\"x\"\n  \x1b[1mword\x1b[0m  \x1b[2m-\x1b[0m\n  \x1b[1mn\x1b[0m     1\n");
 }
 
 TEST(Table, CellsKeepEveryTextOnOneLine) {

@@ -39,7 +39,6 @@ TEST(Utf8, ConvertsToUtf16WithSurrogatePairsAndBack) {
   ASSERT_EQ(wide.size(), 5u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(wide[i], expected[i]) << "unit " << i;
   EXPECT_EQ(Utf16ToUtf8(wide), text);
-  EXPECT_EQ(CodePointCount(text), 4u);
 }
 
 TEST(Utf8, UnpairedSurrogateBecomesReplacementCharacter) {

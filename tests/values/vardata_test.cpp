@@ -10,8 +10,17 @@
 
 namespace {
 
+using varok::KindBlank;
+using varok::KindOpaqueWord;
 using varok::VarData;
 using varok_test::FakeGuts;
+
+// The kind codes are numbers of the binary contract.
+static_assert(varok::KindEmpty == 0 && varok::KindMissing == 1 && varok::KindBool == 2 &&
+                  varok::KindDouble == 3 && varok::KindTime == 4 && KindBlank == 8 &&
+                  KindOpaqueWord == 11 && varok::KindAnsi == 0x1005 &&
+                  varok::KindUnicode == 0x1006 && varok::KindSequence == 0x3007,
+              "kind codes");
 
 constexpr uint16_t KindFake = varok::GutsFlag | 0x0100;
 const double kInf = std::numeric_limits<double>::infinity();
@@ -51,8 +60,8 @@ TEST(VarData, ReadsAsBoolAndDouble) {
   } cases[] = {
       {"empty", VarData(), false, 0.0},
       {"missing", VarData::Missing(), false, 0.0},
-      {"kind 11", WithWord(11, 7), false, 0.0},
-      {"kind 8", WithWord(8, 7), false, 0.0},
+      {"opaque word (kind 11)", WithWord(KindOpaqueWord, 7), false, 0.0},
+      {"blank (kind 8)", WithWord(KindBlank, 7), false, 0.0},
       {"bool byte 0", BoolByte(0), false, 0.0},
       {"bool byte 1", BoolByte(1), true, 1.0},
       {"bool byte 2", BoolByte(2), true, 1.0},
@@ -91,7 +100,7 @@ TEST(VarData, TimeToDaysTruncatesBeyond53Bits) {
       {0, 0.0},
       {86400000000000ull, 1.0},
       {two53 - 1, static_cast<double>(two53 - 1) / 8.64e13},
-      {two53 + 1, static_cast<double>(two53) / 8.64e13},  // rounding would also give 2^53
+      {two53 + 1, static_cast<double>(two53) / 8.64e13},      // rounding would also give 2^53
       {two53 + 3, static_cast<double>(two53 + 2) / 8.64e13},  // rounding to even would give 2^53+4
       {~uint64_t{0}, 18446744073709549568.0 / 8.64e13},       // truncated, not rounded up to 2^64
   };
@@ -106,10 +115,11 @@ TEST(VarData, CompareTable) {
     VarData a, b;
     int32_t expected;
   } cases[] = {
-      {"double vs ansi orders by kind", VarData::Double(99), VarData::Adopt(varok::KindAnsi, nullptr), 3 - 0x1005},
+      {"double vs ansi orders by kind", VarData::Double(99),
+       VarData::Adopt(varok::KindAnsi, nullptr), 3 - 0x1005},
       {"missing vs empty", VarData::Missing(), VarData(), 1},
       {"empty vs empty", VarData(), VarData(), 0},
-      {"kind 8 ignores payload", WithWord(8, 1), WithWord(8, 2), 0},
+      {"blanks ignore the payload", WithWord(KindBlank, 1), WithWord(KindBlank, 2), 0},
       {"bool byte 2 vs 1", BoolByte(2), BoolByte(1), 1},
       {"bool byte 0 vs 200 unsigned", BoolByte(0), BoolByte(200), -200},
       {"double less", VarData::Double(1), VarData::Double(2), -1},
@@ -123,9 +133,10 @@ TEST(VarData, CompareTable) {
       {"time unsigned", VarData::Time(~uint64_t{0}), VarData::Time(1), 1},
       {"time equal", VarData::Time(5), VarData::Time(5), 0},
       {"guts by class compare", fakeA, fakeB, 7},
-      {"generic words", WithWord(11, 100), WithWord(11, 20), 20},
-      {"generic words wrap", WithWord(11, 0), WithWord(11, 0x80000000u), static_cast<int32_t>(0x80000000u) >> 2},
-      {"generic keeps sign", WithWord(11, 0), WithWord(11, 8), -2},
+      {"generic words", WithWord(KindOpaqueWord, 100), WithWord(KindOpaqueWord, 20), 20},
+      {"generic words wrap", WithWord(KindOpaqueWord, 0), WithWord(KindOpaqueWord, 0x80000000u),
+       static_cast<int32_t>(0x80000000u) >> 2},
+      {"generic keeps sign", WithWord(KindOpaqueWord, 0), WithWord(KindOpaqueWord, 8), -2},
   };
   for (const Case& c : cases) EXPECT_EQ(c.a.Compare(c.b), c.expected) << c.name;
   // A null guts pointer falls back to the generic rule: it orders before a low pointer.

@@ -6,33 +6,56 @@ namespace {
 ParsedCommandLine Success(Command command) { return {true, std::move(command), ""}; }
 ParsedCommandLine Failure(std::string error) { return {false, Command{}, std::move(error)}; }
 
-bool IsOption(const std::string& argument) { return argument.size() > 2 && argument.compare(0, 2, "--") == 0; }
+bool IsLongOption(const std::string& argument) {
+  return argument.size() > 2 && argument.compare(0, 2, "--") == 0;
+}
 
+// The options that every command takes: help and version.
+bool IsHelpOrVersion(const std::string& argument, CommandKind* kind) {
+  if (argument == "--help" || argument == "-h")
+    *kind = CommandKind::kHelp;
+  else if (argument == "--version")
+    *kind = CommandKind::kVersion;
+  else
+    return false;
+  return true;
+}
+
+// Options come before the texts; "--" ends them. Among the texts an argument that looks like an
+// option is an error rather than a text, so that a misplaced option never passes as a text.
 ParsedCommandLine ParseRead(const std::vector<std::string>& arguments) {
   Command command;
   command.kind = CommandKind::kRead;
   bool optionsEnded = false;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (!optionsEnded && argument == "--") {
+    if (optionsEnded) {
+      command.operands.push_back({false, argument});
+      continue;
+    }
+    const bool amongTexts = !command.operands.empty();
+    CommandKind kind;
+    if (argument == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && argument == "-") {
-      command.operands.push_back({true, ""});
-    } else if (!optionsEnded && IsOption(argument)) {
+    } else if (argument == "--tsv" || IsHelpOrVersion(argument, &kind)) {
+      if (amongTexts)
+        return Failure("option '" + argument + "' after a text: options go before the texts");
       if (argument == "--tsv") {
         command.tsv = true;
-      } else if (argument == "--help") {
-        Command help;
-        help.kind = CommandKind::kHelp;
-        return Success(help);
       } else {
-        return Failure("unknown option '" + argument + "' for read");
+        Command other;
+        other.kind = kind;
+        return Success(other);
       }
+    } else if (IsLongOption(argument)) {
+      return Failure("unknown option '" + argument +
+                     "' for read (a text that begins with -- goes after --)");
     } else {
-      command.operands.push_back({false, argument});
+      command.operands.push_back({argument == "-", argument == "-" ? "" : argument});
     }
   }
-  if (command.operands.empty()) return Failure("read needs a text, or - to read texts from standard input");
+  if (command.operands.empty())
+    return Failure("read needs a text, or - to read texts from standard input");
   return Success(command);
 }
 
@@ -45,24 +68,22 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (first == "read") return ParseRead(arguments);
   if (first == "demo" && arguments.size() == 1) return Success(command);
   if (first == "demo") return Failure("demo takes no arguments");
-  if ((first == "--help" || first == "-h") && arguments.size() == 1) {
-    command.kind = CommandKind::kHelp;
-    return Success(command);
+  if (IsHelpOrVersion(first, &command.kind)) {
+    if (arguments.size() == 1) return Success(command);
+    return Failure(first + " takes no arguments");
   }
-  if (first == "--version" && arguments.size() == 1) {
-    command.kind = CommandKind::kVersion;
-    return Success(command);
-  }
-  if (first == "--help" || first == "-h" || first == "--version") return Failure(first + " takes no arguments");
   if (first.size() > 1 && first[0] == '-') return Failure("unknown option '" + first + "'");
   return Failure("unknown command '" + first + "'");
 }
 
 const char* UsageText() {
-  return "usage: varok                       run the demo: register a table format, check values against it\n"
-         "       varok read [--tsv] TEXT...  show how the library reads each TEXT; - reads one text per\n"
-         "                                   line of standard input; --tsv prints tab-separated lines\n"
-         "       varok --help | --version\n";
+  return "usage: varok                            run the demo: register a table format, check\n"
+         "                                        values against it\n"
+         "       varok read [--tsv] [--] TEXT...  show how the library reads each TEXT; - reads\n"
+         "                                        one text per line of standard input; --tsv\n"
+         "                                        prints tab-separated lines\n"
+         "       varok [read] -h | --help         this usage\n"
+         "       varok [read] --version           the version\n";
 }
 
 }  // namespace varok_tool

@@ -27,9 +27,11 @@ struct ParsedCommandLine {
   std::string error;  // one line, without the program name, when !ok
 };
 
-// Parses the arguments after the program name. No arguments (or "demo") is the demo. After
-// "read", "--tsv" and "--help" are options, "--" makes every later argument a text, "-" is
-// standard input and any other argument is a text, also when it starts with one "-" ("-42").
+// Parses the arguments after the program name. No arguments (or "demo") is the demo; "-h",
+// "--help" and "--version" alone, or right after "read", ask for the usage or the version.
+// After "read" the options ("--tsv", and those two) come before the texts; "--" makes every later
+// argument a text; "-" is standard input; any other argument is a text, also when it starts with
+// one "-" ("-42"). An option after a text, and an unknown one, are errors that name it.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage lines, ending in a newline.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
 #include <shellapi.h>
 
 #include <cstdio>
@@ -20,12 +21,27 @@ void PrepareConsole() {
 }
 
 bool OutputIsTerminal() {
-  if (!_isatty(_fileno(stdout)) || std::getenv("NO_COLOR")) return false;
+  if (!_isatty(_fileno(stdout)) || EnvironmentRefusesColour()) return false;
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (!GetConsoleMode(output, &mode)) return false;
   // Colour only where the console interprets escape sequences.
   return SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool InputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+bool InputIsFile() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK; }
+
+const char* EndOfInputKeys() { return "Ctrl-Z and Enter"; }
+
+size_t OutputLineWidth() {
+  if (size_t columns = ColumnsFromEnvironment()) return columns;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (_isatty(_fileno(stdout)) &&
+      GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+    return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  return 0;
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

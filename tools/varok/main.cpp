@@ -1,7 +1,9 @@
 // varok: shows what the library does. With no arguments it runs the demo; `varok read` shows
 // how the library reads texts. Exit status: 0 done, 1 a text was skipped or the demo failed,
 // 2 a usage error.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "command_line.h"
@@ -13,8 +15,11 @@
 #error "the build defines VAROK_VERSION"
 #endif
 
-int main(int argc, char** argv) {
-  using namespace varok_tool;
+namespace {
+
+using namespace varok_tool;
+
+int Run(int argc, char** argv) {
   PrepareConsole();
   try {
     ParsedCommandLine parsed = ParseCommandLine(CommandLineArguments(argc, argv));
@@ -24,19 +29,42 @@ int main(int argc, char** argv) {
     }
     switch (parsed.command.kind) {
       case CommandKind::kHelp:
-        std::fputs("varok " VAROK_VERSION ": a look at the varok runtime-support library.\n\n", stdout);
+        std::fputs("varok " VAROK_VERSION ": a look at the varok runtime-support library.\n\n",
+                   stdout);
         std::fputs(UsageText(), stdout);
         return 0;
-      case CommandKind::kVersion:
-        std::fputs("varok " VAROK_VERSION "\n", stdout);
-        return 0;
-      case CommandKind::kRead:
-        return RunRead(parsed.command, stdin, stdout, stderr, OutputIsTerminal());
-      case CommandKind::kDemo:
-        return RunDemo(stdout);
+      case CommandKind::kVersion: std::fputs("varok " VAROK_VERSION "\n", stdout); return 0;
+      case CommandKind::kRead: {
+        ReadSettings settings;
+        settings.colour = OutputIsTerminal();
+        settings.lineWidth = OutputLineWidth();
+        if (InputIsTerminal()) settings.endOfInput = EndOfInputKeys();
+        settings.flushEachLine = !InputIsFile();
+        return RunRead(parsed.command, stdin, stdout, stderr, settings);
+      }
+      case CommandKind::kDemo: return RunDemo(stdout);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "varok: %s\n", error.what());
   }
   return 1;
+}
+
+// Flushes standard output and names a failed write on standard error (a full disk, a closed
+// stream): a run whose output did not all arrive fails.
+bool FinishOutput() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "varok: cannot write standard output%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  return FinishOutput() ? status : 1;
 }

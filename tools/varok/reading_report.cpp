@@ -33,8 +33,13 @@ std::string TimeShown(const TextReading& r) {
 
 }  // namespace
 
-Cells ReadingTableHeader() {
-  return {"text", "word", "number", "time", "ANSI ToBool", "ANSI ToDouble", "wide ToBool", "wide ToDouble"};
+TableColumns ReadingTableColumns() {
+  constexpr size_t kNumber = 24;                  // "-2.2250738585072014e-308"
+  constexpr size_t kTime = 27 + 18;               // "date 2079-06-04 23:59:59 = 65535.999988425923"
+  constexpr size_t kBool = sizeof "ANSI ToBool" - 1;  // the title; "false" is shorter
+  return {{"text", "word", "number", "time", "ANSI ToBool", "ANSI ToDouble", "wide ToBool",
+           "wide ToDouble"},
+          {0, 5, kNumber, kTime, kBool, kNumber, kBool, kNumber}};
 }
 
 Cells ReadingTableRow(const std::string& text, const TextReading& r) {

@@ -9,9 +9,11 @@
 
 namespace varok_tool {
 
-// Column titles and cells of the aligned table: a reader that did not accept the text shows
-// kNotRead; numbers are %.17g, so that the exact double shows.
-Cells ReadingTableHeader();
+// Column titles, widths and cells of the table for people: a reader that did not accept the
+// text shows kNotRead; numbers are %.17g, so that the exact double shows. Each column is as wide
+// as the widest cell it holds (a negative %.17g number; a date with its day value), but for
+// durations of a hundred thousand hours with a fraction of a second, which push their row.
+TableColumns ReadingTableColumns();
 Cells ReadingTableRow(const std::string& text, const TextReading& reading);
 
 // Field names and fields of the tab-separated form: an empty field where a reader did not

@@ -1,37 +1,95 @@
 #include "table.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "utf8.h"
+#include "display_width.h"
 
 namespace varok_tool {
 
 const char* const kNotRead = "-";
 
-void Table::Write(std::FILE* out, bool colour) const {
-  std::vector<size_t> widths(header_.size(), 0);
-  auto measure = [&widths](const Cells& row) {
-    for (size_t c = 0; c < row.size() && c < widths.size(); ++c)
-      widths[c] = std::max(widths[c], CodePointCount(row[c]));
-  };
-  measure(header_);
-  for (const Cells& row : rows_) measure(row);
+namespace {
 
-  auto writeRow = [&](const Cells& row, bool isHeader) {
-    std::string line;
-    for (size_t c = 0; c < row.size(); ++c) {
-      const std::string& cell = row[c];
-      bool dim = !isHeader && cell == kNotRead;
-      if (colour && (isHeader || dim)) line += isHeader ? "\x1b[1m" : "\x1b[2m";
-      line += cell;
-      if (colour && (isHeader || dim)) line += "\x1b[0m";
-      if (c + 1 < row.size()) line.append(widths[c] - CodePointCount(cell) + 2, ' ');
-    }
-    line += '\n';
-    std::fputs(line.c_str(), out);
-  };
-  writeRow(header_, true);
-  for (const Cells& row : rows_) writeRow(row, false);
+constexpr size_t kGap = 2;  // blanks between two columns
+
+// Fills a cell that takes `used` columns out to `width`, and adds the gap to the next column.
+void Pad(std::string& line, size_t used, size_t width) {
+  line.append((used < width ? width - used : 0) + kGap, ' ');
+}
+
+// Ends a line: a piece of a wrapped text may end in a blank, and no line keeps one.
+void EndLine(std::string& lines, std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  lines += line;
+  lines += '\n';
+}
+
+}  // namespace
+
+TableWriter::TableWriter(std::FILE* out, TableColumns columns, size_t lineWidth, bool colour)
+    : out_(out), columns_(std::move(columns)), colour_(colour) {
+  size_t others = 0;
+  for (size_t c = 1; c < columns_.titles.size(); ++c) {
+    others += kGap + ColumnWidth(c);
+    titleWidth_ = std::max(titleWidth_, DisplayWidth(columns_.titles[c]));
+  }
+  if (lineWidth == 0) return;
+  if (lineWidth >= others + kNarrowestFirstColumn) {
+    firstWidth_ = lineWidth - others;
+  } else {
+    blocks_ = true;
+    firstWidth_ = lineWidth;
+  }
+}
+
+std::string TableWriter::Styled(const std::string& cell, bool isTitle) const {
+  if (!colour_ || !(isTitle || cell == kNotRead)) return cell;
+  return (isTitle ? "\x1b[1m" : "\x1b[2m") + cell + "\x1b[0m";
+}
+
+void TableWriter::WriteHeader() {
+  if (!blocks_) WriteTableLine(columns_.titles, true);
+}
+
+void TableWriter::WriteRow(const Cells& row) {
+  if (blocks_)
+    WriteBlock(row);
+  else
+    WriteTableLine(row, false);
+}
+
+size_t TableWriter::ColumnWidth(size_t column) const {
+  return column < columns_.widths.size() ? columns_.widths[column] : 0;
+}
+
+void TableWriter::WriteTableLine(const Cells& row, bool isTitle) {
+  std::vector<std::string> firstPieces = SplitToWidth(row.empty() ? "" : row[0], firstWidth_);
+  std::string line;
+  for (size_t c = 0; c < row.size(); ++c) {
+    const std::string& cell = c == 0 ? firstPieces[0] : row[c];
+    line += Styled(cell, isTitle);
+    if (c + 1 < row.size())
+      Pad(line, DisplayWidth(cell), c == 0 ? firstWidth_ : ColumnWidth(c));
+  }
+  std::string lines;
+  EndLine(lines, std::move(line));
+  for (size_t k = 1; k < firstPieces.size(); ++k) EndLine(lines, Styled(firstPieces[k], isTitle));
+  std::fputs(lines.c_str(), out_);
+}
+
+void TableWriter::WriteBlock(const Cells& row) {
+  std::string lines = anyBlock_ ? "\n" : "";
+  anyBlock_ = true;
+  if (!row.empty())
+    for (const std::string& piece : SplitToWidth(row[0], firstWidth_)) EndLine(lines, piece);
+  for (size_t c = 1; c < row.size() && c < columns_.titles.size(); ++c) {
+    std::string line(kGap, ' ');
+    line += Styled(columns_.titles[c], true);
+    Pad(line, DisplayWidth(columns_.titles[c]), titleWidth_);
+    EndLine(lines, line + Styled(row[c], false));
+  }
+  std::fputs(lines.c_str(), out_);
 }
 
 std::string TsvLine(const Cells& cells) {

@@ -5,16 +5,6 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Decodes the sequence that starts at text[i] (well-formed) and advances i past it.
-char32_t DecodeAt(const std::string& text, size_t& i) {
-  unsigned char lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  char32_t code = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  return code;
-}
-
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -34,6 +24,15 @@ void AppendUtf8(std::string& out, char32_t code) {
 }
 
 }  // namespace
+
+char32_t DecodeUtf8At(const std::string& text, size_t& i) {
+  unsigned char lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t code = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return code;
+}
 
 bool IsValidUtf8(const std::string& bytes) {
   size_t i = 0, n = bytes.size();
@@ -74,7 +73,7 @@ WideText Utf8ToUtf16(const std::string& text) {
   WideText out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    char32_t code = DecodeAt(text, i);
+    char32_t code = DecodeUtf8At(text, i);
     if (code < 0x10000) {
       out += static_cast<varok::WideChar>(code);
     } else {
@@ -101,13 +100,6 @@ std::string Utf16ToUtf8(const WideText& text) {
     AppendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
   }
   return out;
-}
-
-size_t CodePointCount(const std::string& text) {
-  size_t count = 0;
-  for (char c : text)
-    if (!IsContinuation(static_cast<unsigned char>(c))) ++count;
-  return count;
 }
 
 }  // namespace varok_tool

@@ -22,8 +22,8 @@ WideText Utf8ToUtf16(const std::string& text);
 // The UTF-8 form of UTF-16 `text`; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const WideText& text);
 
-// The number of code points in well-formed UTF-8 `text`: its width in a table column.
-size_t CodePointCount(const std::string& text);
+// Decodes the code point that starts at text[i] of well-formed UTF-8 `text` and moves i past it.
+char32_t DecodeUtf8At(const std::string& text, size_t& i);
 
 }  // namespace varok_tool
 

@@ -31,7 +31,9 @@ struct CRITICAL_SECTION {
 // A number that names the calling thread among the live ones, never 0: the thread's TLS base,
 // which on glibc is also what pthread_self() answers. Read from the thread register, so asking
 // costs no call; entering a critical section asks every time.
-inline uintptr_t CurrentThreadTag() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
+inline uintptr_t CurrentThreadTag() {
+  return reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+}
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
@@ -56,13 +58,15 @@ inline void EnterCriticalSection(CRITICAL_SECTION* section) {
 inline void LeaveCriticalSection(CRITICAL_SECTION* section) {
   if (--section->recursion != 0) return;
   section->owner.store(0, std::memory_order_relaxed);
-  if (section->state.exchange(0, std::memory_order_release) == 2) WakeCriticalSectionWaiter(section);
+  if (section->state.exchange(0, std::memory_order_release) == 2)
+    WakeCriticalSectionWaiter(section);
 }
 
 // --- events and handles -------------------------------------------------------------------
 
 // Manual- or auto-reset event. Security attributes and names are not supported (pass null).
-HANDLE CreateEventA(void* securityAttributes, BOOL manualReset, BOOL initialState, const char* name);
+HANDLE CreateEventA(void* securityAttributes, BOOL manualReset, BOOL initialState,
+                    const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
@@ -82,6 +86,11 @@ void GetLocalTime(SYSTEMTIME* time);
 
 // Sends the text to the debug output sink.
 void OutputDebugStringA(const char* text);
+
+// Where OutputDebugStringA writes (standard error by default); answers the previous sink. Null
+// restores the default. Set by tests only (the testing build's hooks, the trace test).
+using DebugOutputSink = void (*)(const char* text);
+DebugOutputSink SetDebugOutputSink(DebugOutputSink sink);
 
 // The task allocator: only its reference counting is offered.
 class IMalloc {
@@ -106,6 +115,15 @@ int _vsnprintf(char* buffer, size_t size, const char* format, va_list args);
 // UTF-16 to the current locale's multibyte text; (size_t)-1 for a unit with no narrow form.
 size_t wcstombs(char* out, const WideChar* text, size_t size);
 size_t wcslen(const WideChar* text);
+
+// --- counters of the layer's objects, which the testing build's hooks report -----------------
+
+// Handles opened and not yet closed, and CloseHandle calls that failed.
+uint32_t OpenHandleCount();
+uint32_t FailedCloseCount();
+// Live critical sections and task allocator references.
+uint32_t LiveCriticalSectionCount();
+uint32_t TaskAllocatorReferenceCount();
 
 // --- module load and unload ---------------------------------------------------------------
 

@@ -1,6 +1,9 @@
-// The library's process-wide objects, in one translation unit so that their order is fixed:
-// constructed in definition order when the module loads, before DllMain runs, and destroyed in
-// reverse order after DllMain has seen the detach. Keep this order:
+// The library's process-wide objects, in one translation unit so that their order is fixed. It
+// stands above the subsystem folders, the one place that includes all of them, so that they
+// depend one way only: platform <- frame <- values, strings, threads, formats.
+//
+// The objects are constructed in definition order when the module loads, before DllMain runs,
+// and destroyed in reverse order after DllMain has seen the detach. Keep this order:
 //   1. the thread registry's objects
 //   2. the format registry
 //   3. RefCountLock

@@ -1,0 +1,30 @@
+// Hooks on the platform layer that only the test build of the library (varok_testing) exports,
+// as the allocation hooks of frame/testing_hooks.h are: the layer's counts of its own objects and
+// the switch of its debug output. Linux only; on Windows the library runs on the Win32 API.
+#ifndef VAROK_SRC_PLATFORM_POSIX_LAYER_TESTING_HOOKS_H
+#define VAROK_SRC_PLATFORM_POSIX_LAYER_TESTING_HOOKS_H
+
+#include <cstdint>
+
+#include "varok/config.h"
+
+extern "C" {
+
+// Handles opened and not yet closed, and CloseHandle calls that failed: for tests that check a
+// handle is closed exactly once.
+VRK_API uint32_t vrk_testing_OpenHandles();
+VRK_API uint32_t vrk_testing_FailedCloses();
+
+// Live critical sections and task allocator references, for tests of load and unload.
+VRK_API uint32_t vrk_testing_LiveCriticalSections();
+VRK_API uint32_t vrk_testing_TaskAllocatorReferences();
+
+// Where the layer's OutputDebugStringA writes (standard error by default); answers the previous
+// sink. Null restores the default.
+using vrk_testing_DebugOutputSink = void (*)(const char* text);
+VRK_API vrk_testing_DebugOutputSink
+vrk_testing_SetDebugOutputSink(vrk_testing_DebugOutputSink sink);
+
+}  // extern "C"
+
+#endif  // VAROK_SRC_PLATFORM_POSIX_LAYER_TESTING_HOOKS_H

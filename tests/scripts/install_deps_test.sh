@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# scripts/install-deps.sh as a user who is not root: what it says for each set of missing
+# packages, and whether the job may go on. dpkg-query and id are stand-ins on PATH, so nothing is
+# installed: MISSING lists the packages the stand-in dpkg-query reports as not installed.
+set -uo pipefail
+script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh
+shims=$(mktemp -d)
+trap 'rm -rf "$shims"' EXIT
+cat >"$shims/dpkg-query" <<'SHIM'
+#!/usr/bin/env bash
+package=${!#}
+[[ " $MISSING " == *" $package "* ]] && exit 1
+echo "install ok installed"
+SHIM
+printf '#!/bin/sh\necho 1000\n' >"$shims/id"
+chmod +x "$shims/dpkg-query" "$shims/id"
+
+install='apt-get update && apt-get install -y --no-install-recommends'
+failures=0
+# check PROFILE "MISSING" STATUS STDERR
+check() {
+  local err code
+  err=$(MISSING=$2 PATH="$shims:$PATH" bash "$script" $1 2>&1 >/dev/null)
+  code=$?
+  if [ "$code" != "$3" ] || [ "$err" != "$4" ]; then
+    echo "FAILED profile '$1' with '$2' missing: status $code (expected $3)"
+    echo "  said:     ${err@Q}"
+    echo "  expected: ${4@Q}"
+    failures=$((failures + 1))
+  fi
+}
+
+check run '' 0 ''
+check run 'valgrind wine32:i386 python3-matplotlib' 0 ''
+check run 'g++ ninja-build' 1 "Missing packages. As root, run:
+  $install g++ ninja-build"
+check all 'python3-matplotlib' 0 "Optional packages missing (python3-matplotlib): going on without them. As root, run:
+  $install python3-matplotlib"
+check all 'valgrind python3-matplotlib' 1 "Missing packages. As root, run:
+  $install valgrind python3-matplotlib"
+check all 'wine32:i386' 1 "Missing packages. As root, run:
+  dpkg --add-architecture i386 && $install wine32:i386"
+check '' 'cmake' 1 "Missing packages. As root, run:
+  $install cmake"
+check bench '' 2 'usage: install-deps.sh [run|all]'
+
+[ $failures -eq 0 ] && echo "install-deps checks passed"
+exit $((failures > 0))
