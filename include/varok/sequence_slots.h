@@ -34,6 +34,7 @@ class SequenceSlots : public Base {
     static_cast<Derived*>(this)->StoreAt(index, owned);
   }
 #else
+  // The element's copy (ElementAt), whose reference goes to the caller with the answer.
   VarData VRK_STDCALL GetAt(uint32_t index) final {
     return static_cast<Derived*>(this)->ElementAt(index);
   }

@@ -9,10 +9,10 @@
 //
 // Link varok::text (CMake) or varok-text (pkg-config). The functions are not exports of
 // varok.dll or libvarok.so: the shared library holds its own copy of the same code, built from
-// the same library target. Each reader keeps no state, allocates nothing and writes its result
-// only when it accepts; any thread may call it. The wide readers read UTF-16 text exactly as the
-// narrow readers read the same ASCII text; a unit outside ASCII is never part of a number,
-// duration or date.
+// the same library target. Each reader keeps no state but the reference year (below), allocates
+// nothing and writes its result only when it accepts; any thread may call it. The wide readers
+// read UTF-16 text exactly as the narrow readers read the same ASCII text; a unit outside ASCII
+// is never part of a number, duration or date.
 //
 // The reference year. Dates written with a two-digit year or with no year ("12/31/99",
 // "12/31") are completed with the reference year: the local clock's year (1988 if the clock
@@ -40,9 +40,10 @@ bool TextToBool(const char* text, bool* value);
 bool WideTextToBool(const WideChar* text, bool* value);
 
 // The whole text is a number: decimal with an optional sign, fraction and exponent, or
-// hexadecimal after "0x", with blanks before it and (after decimal digits) after it. *value is
-// built in double arithmetic step by step ("0.3" gives 0.30000000000000004). `text` must not be
-// null.
+// hexadecimal after "0x" (no sign, no exponent), with blanks before it and after a decimal one,
+// but not after unsigned zeros alone ("0 " and "00 " reject, "-0 " and "0.0 " do not), which
+// also take no bare point ("0." rejects, "1." does not). *value is built in double arithmetic
+// step by step ("0.3" gives 0.30000000000000004). `text` must not be null.
 bool TextToNumber(const char* text, double* value);
 bool WideTextToNumber(const WideChar* text, double* value);
 

@@ -57,6 +57,8 @@ class VarData {
   // A KindEmpty value with a zero payload.
   VarData() noexcept : type(KindEmpty) { payload.bits = 0; }
 
+  // Values without guts, payload in place: KindMissing (what a sequence answers beyond its end,
+  // payload zero), a boolean (byte 1 or 0), a double, and a time count in nanoseconds.
   static VarData Missing() noexcept { return WithType(KindMissing); }
   static VarData Bool(bool value) noexcept {
     VarData v = WithType(KindBool);

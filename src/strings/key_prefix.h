@@ -25,6 +25,7 @@ constexpr uint64_t FoldKeyCharacter(unsigned char c) {
   return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
+// The prefix of the `length` characters at `chars` (read up to the first NUL among the 16).
 inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
   // Built in locals: the fields of the packed struct may lie at any address.
   uint64_t words[2] = {0, 0};

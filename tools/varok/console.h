@@ -14,7 +14,7 @@ void PrepareConsole();
 
 // True when standard output is a terminal that shows colour (not when EnvironmentRefusesColour;
 // on Windows, a console whose escape-sequence mode this switches on).
-bool OutputIsTerminal();
+bool OutputShowsColour();
 
 // True when standard input is a terminal: texts are then typed, and the tool says how to end.
 bool InputIsTerminal();

@@ -11,7 +11,7 @@ namespace varok_tool {
 
 void PrepareConsole() {}
 
-bool OutputIsTerminal() {
+bool OutputShowsColour() {
   return isatty(STDOUT_FILENO) == 1 && !EnvironmentRefusesColour();
 }
 

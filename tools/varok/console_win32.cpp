@@ -20,7 +20,7 @@ void PrepareConsole() {
   if (_isatty(_fileno(stdout))) SetConsoleOutputCP(CP_UTF8);
 }
 
-bool OutputIsTerminal() {
+bool OutputShowsColour() {
   if (!_isatty(_fileno(stdout)) || EnvironmentRefusesColour()) return false;
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;

@@ -36,7 +36,7 @@ int Run(int argc, char** argv) {
       case CommandKind::kVersion: std::fputs("varok " VAROK_VERSION "\n", stdout); return 0;
       case CommandKind::kRead: {
         ReadSettings settings;
-        settings.colour = OutputIsTerminal();
+        settings.colour = OutputShowsColour();
         settings.lineWidth = OutputLineWidth();
         if (InputIsTerminal()) settings.endOfInput = EndOfInputKeys();
         settings.flushEachLine = !InputIsFile();
