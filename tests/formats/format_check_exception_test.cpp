@@ -23,7 +23,8 @@ using namespace varok_test;
 // A sequence that answers element 0 from `inner` and raises for any other element.
 class RaisingSequence final : public SequenceSlots<RaisingSequence> {
  public:
-  RaisingSequence(const VarData& inner, std::function<void()> raise) : inner_(inner), raise_(std::move(raise)) {}
+  RaisingSequence(const VarData& inner, std::function<void()> raise)
+      : inner_(inner), raise_(std::move(raise)) {}
 
   HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IVarDataGuts || iid == IID_IVarDataSequence) {

@@ -1,8 +1,8 @@
 // Threads with waitable handles for tests, the same way on Windows and Linux: a real
 // CreateThread handle on Windows, the platform layer's thread handle on Linux. Also tells
 // whether a handle is still open, how many handles are open (the layer's count on Linux, the
-// process's thread handles on Windows) and, on Linux, how many CloseHandle calls failed, so that tests see each
-// handle closed once.
+// process's thread handles on Windows) and, on Linux, how many CloseHandle calls failed, so that
+// tests see each handle closed once.
 #ifndef VAROK_TESTS_SUPPORT_THREAD_HANDLES_H
 #define VAROK_TESTS_SUPPORT_THREAD_HANDLES_H
 
@@ -22,9 +22,12 @@ namespace varok_test {
 inline uint32_t CurrentThreadId() { return varok::platform::GetCurrentThreadId(); }
 // Waits without a time-out; true when the handle was signalled.
 inline bool WaitFor(varok::HANDLE handle) {
-  return varok::platform::WaitForSingleObject(handle, varok::platform::kInfinite) == varok::platform::kWaitObject0;
+  return varok::platform::WaitForSingleObject(handle, varok::platform::kInfinite) ==
+         varok::platform::kWaitObject0;
 }
-inline bool CloseThreadHandle(varok::HANDLE handle) { return varok::platform::CloseHandle(handle) != 0; }
+inline bool CloseThreadHandle(varok::HANDLE handle) {
+  return varok::platform::CloseHandle(handle) != 0;
+}
 // Lets a thread from StartSuspendedThread run.
 inline void ResumeThread(varok::HANDLE thread) { varok::platform::ResumeThread(thread); }
 
@@ -43,7 +46,8 @@ inline DWORD WINAPI RunThread(LPVOID raw) {
 }  // namespace detail
 
 namespace detail {
-inline varok::HANDLE CreateThreadWith(void (*fn)(void*), void* arg, uint32_t* threadId, DWORD flags) {
+inline varok::HANDLE CreateThreadWith(void (*fn)(void*), void* arg, uint32_t* threadId,
+                                      DWORD flags) {
   auto* start = new ThreadStart{fn, arg};
   DWORD id = 0;
   HANDLE thread = ::CreateThread(nullptr, 0, &RunThread, start, flags, &id);
@@ -77,25 +81,27 @@ struct SystemHandleEntry {
   PVOID object;
   ULONG access;
 };
-using QuerySystemInformation = LONG(NTAPI*)(ULONG infoClass, PVOID buffer, ULONG size, PULONG needed);
+using QuerySystemInformation = LONG(NTAPI*)(ULONG infoClass, PVOID buffer, ULONG size,
+                                            PULONG needed);
 
 // The thread handles of this process in the system's handle list. Threads only, because the
 // run-time opens and keeps handles of other kinds now and then (winpthreads' events); and from
 // this list, because Wine answers GetProcessHandleCount with 0.
 inline uint32_t ListedThreadHandlesOfThisProcess() {
-  auto query = reinterpret_cast<QuerySystemInformation>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  auto query = reinterpret_cast<QuerySystemInformation>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
   if (!query) return 0;
   constexpr ULONG kSystemHandleInformation = 16;
   constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
   // A handle of the calling thread tells which object type number threads have.
   HANDLE probe = nullptr;
-  ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &probe, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
+  ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &probe, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
   std::vector<ULONG_PTR> buffer(1 << 16);  // pointer-aligned
   LONG status;
   while ((status = query(kSystemHandleInformation, buffer.data(),
-                         static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), nullptr)) == kInfoLengthMismatch)
+                         static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)), nullptr)) ==
+         kInfoLengthMismatch)
     buffer.resize(buffer.size() * 2);
   const ULONG listed = status == 0 ? *reinterpret_cast<const ULONG*>(buffer.data()) : 0;
   const auto* entries = reinterpret_cast<const SystemHandleEntry*>(buffer.data() + 1);

@@ -20,7 +20,9 @@ using varok_test::TestThread;
 class ThreadRegistryTest : public ::testing::Test {
  protected:
   ThreadRegistryTest()
-      : idle_(platform::CreateEventA(nullptr, 1, 1, nullptr)), registry_(idle_), failedCloses_(varok_test::FailedCloses()) {}
+      : idle_(platform::CreateEventA(nullptr, 1, 1, nullptr)),
+        registry_(idle_),
+        failedCloses_(varok_test::FailedCloses()) {}
   ~ThreadRegistryTest() override {
     EXPECT_EQ(varok_test::FailedCloses(), failedCloses_) << "no handle was closed twice";
   }
@@ -93,7 +95,8 @@ TEST_F(ThreadRegistryTest, ARefusedHandleIsClosedByItsUnregistration) {
     std::thread cleanup;
     if (c.duringTheDrain) {
       registry_.Startup();
-      held = std::make_unique<TestThread>([this](TestThread& self) { UnregisterSelf(registry_, self); });
+      held = std::make_unique<TestThread>(
+          [this](TestThread& self) { UnregisterSelf(registry_, self); });
       registry_.Register(held->handle());
       cleanup = std::thread([this] { registry_.Cleanup(); });
       WaitUntilClosing();
@@ -458,7 +461,8 @@ TEST(ThreadRegistryConcurrency, RegistrationsFromManyThreadsAtOnceAreAllKept) {
   for (size_t r = 0; r < kRegistrars; ++r) {
     registrars.emplace_back([&, r] {
       while (!go.load()) std::this_thread::yield();
-      for (size_t i = r * kHandlesEach; i < (r + 1) * kHandlesEach; ++i) registry.Register(handles[i]);
+      for (size_t i = r * kHandlesEach; i < (r + 1) * kHandlesEach; ++i)
+        registry.Register(handles[i]);
       ++registrarsDone;
     });
   }
@@ -505,7 +509,8 @@ TEST(ThreadRegistryWithoutIdleEvent, CleanupGoesStraightToWaitingForTheThreads) 
   EXPECT_FALSE(marked.HandleOpen());
   EXPECT_FALSE(running.HandleOpen());
   EXPECT_TRUE(registry.State().entries.empty());
-  EXPECT_EQ(registry.State().outstandingCount, 0u) << "the unmatched registration left with its entry";
+  EXPECT_EQ(registry.State().outstandingCount, 0u)
+      << "the unmatched registration left with its entry";
 }
 
 }  // namespace

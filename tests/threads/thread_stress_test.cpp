@@ -1,8 +1,9 @@
 // Many short threads started the way a client starts them without a suspended start: the creator
 // hands a thread its handle once StartThread has answered and registers it afterwards (here in
 // small batches), and the thread's last act is to unregister itself, so its unregistration
-// comes before or after the registration as the two happen to run. Every round's final ThreadCleanup must return, with
-// every handle closed exactly once: the process holds as many handles as before the round.
+// comes before or after the registration as the two happen to run. Every round's final
+// ThreadCleanup must return, with every handle closed exactly once: the process holds as many
+// handles as before the round.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,7 +34,8 @@ class HangGuard {
   HangGuard(int round, int seconds)
       : watch_([this, round, seconds] {
           if (done_.WaitAtMost(seconds * 1000)) return;
-          std::fprintf(stderr, "ThreadCleanup of round %d has not returned after %d s\n", round, seconds);
+          std::fprintf(stderr, "ThreadCleanup of round %d has not returned after %d s\n", round,
+                       seconds);
           std::fflush(stderr);
           std::abort();
         }) {}
@@ -95,8 +97,8 @@ TEST(ThreadRegistryStress, SelfUnregisteringThreadsInEitherOrderNeverHangTheClea
     EXPECT_EQ(varok_test::OpenHandles(), openBefore) << "round " << round;
   }
   EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "no handle was closed twice";
-  std::printf("%d of %d threads unregistered themselves before their registration\n", unregisteredFirst,
-              kRounds * kThreadsPerRound);
+  std::printf("%d of %d threads unregistered themselves before their registration\n",
+              unregisteredFirst, kRounds * kThreadsPerRound);
 }
 
 }  // namespace

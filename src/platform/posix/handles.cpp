@@ -146,14 +146,16 @@ BOOL CloseHandle(HANDLE handle) {
 
 namespace {
 
-HANDLE StartThreadWithSuspendCount(void (*fn)(void*), void* arg, uint32_t* threadId, DWORD suspendCount) {
+HANDLE StartThreadWithSuspendCount(void (*fn)(void*), void* arg, uint32_t* threadId,
+                                   DWORD suspendCount) {
   std::unique_ptr<ThreadStart> start;
   HANDLE handle;
   try {
     auto done = std::make_shared<Waitable>();
     done->isThread = true;
     done->suspendCount = suspendCount;  // before the thread exists: no lock needed
-    start.reset(new ThreadStart{fn, arg, nextThreadId.fetch_add(1, std::memory_order_relaxed), done});
+    start.reset(
+        new ThreadStart{fn, arg, nextThreadId.fetch_add(1, std::memory_order_relaxed), done});
     handle = Open(std::move(done));
   } catch (const std::bad_alloc&) {
     return nullptr;
