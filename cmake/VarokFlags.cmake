@@ -10,9 +10,11 @@ endif()
 
 if(WIN32)
   # Self-contained binaries: the C++ run-time, libgcc and winpthread are linked in, so varok.dll
-  # imports only Windows system DLLs. The price: each module has its own libgcc unwinder, and an
-  # unwinder knows only its own module's frames, so a C++ exception cannot leave varok.dll (the
-  # one the library raises, SIMapInsert's std::bad_alloc, ends the process there).
+  # imports only Windows system DLLs. The price on 32-bit Windows: each module has its own libgcc
+  # unwinder, which knows only its own module's frames, so a C++ exception cannot leave varok.dll
+  # (the one the library raises, SIMapInsert's std::bad_alloc, ends the process there). On 64-bit
+  # Windows the system unwinds from every module's unwind tables, and the exception reaches the
+  # caller.
   add_link_options(-static)
 endif()
 

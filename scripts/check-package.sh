@@ -20,17 +20,23 @@ for header in "$root"/include/varok/*.h; do
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 case $preset in
-  windows-x86)
+  windows-x86|windows-x64)
     for f in bin/varok.dll lib/libvarok.dll.a lib/varok.lib lib/varok.def; do
       [ -f "$stage/$f" ] || fail "$f missing"
     done
-    msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
-    libdir=$stage/lib exe=.exe
-    # The toolchain confines package searches to the MinGW root, so the package is named directly.
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static
-      -Dvarok_DIR="$stage/lib/cmake/varok")
+    libdir=$stage/lib exe=.exe windows=true
     # The client links its own run-time statically; only the varok import library is dynamic.
-    cxx=(i686-w64-mingw32-g++-posix -msse2 -mfpmath=sse -static)
+    # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
+    if [ "$preset" = windows-x86 ]; then
+      toolchainFile=mingw-i686.cmake cxx=(i686-w64-mingw32-g++-posix -msse2 -mfpmath=sse -static)
+      msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
+    else
+      toolchainFile=mingw-x86_64.cmake cxx=(x86_64-w64-mingw32-g++-posix -static)
+      msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
+    fi
+    # The toolchain confines package searches to the MinGW root, so the package is named directly.
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchainFile"
+      -DCMAKE_EXE_LINKER_FLAGS=-static -Dvarok_DIR="$stage/lib/cmake/varok")
     dynamic=(-Wl,-Bdynamic) static=(-Wl,-Bstatic)
     ;;
   linux-x64|linux-x86)
@@ -38,7 +44,7 @@ case $preset in
     [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
     [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
     [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
-    toolchain=() cxx=(g++) dynamic=() static=() exe=
+    toolchain=() cxx=(g++) dynamic=() static=() exe= windows=false
     if [ "$preset" = linux-x86 ]; then
       toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake")
       cxx=(g++ -m32 -msse2 -mfpmath=sse)
@@ -53,7 +59,7 @@ esac
 
 run() {
   local program=$1
-  if [ "$preset" = windows-x86 ]; then
+  if $windows; then
     cp "$stage/bin/varok.dll" "$(dirname "$program")/"  # an application ships the DLL beside it
     bash "$root/scripts/wine-run.sh" "$program"
   else
@@ -62,7 +68,7 @@ run() {
 }
 
 echo "--- installed tool ($preset)"
-if [ "$preset" = windows-x86 ]; then
+if $windows; then
   bash "$root/scripts/wine-run.sh" "$stage/bin/varok.exe" read 0x1A
 else
   env -u LD_LIBRARY_PATH "$stage/bin/varok" read 0x1A  # finds the library beside it
@@ -91,7 +97,7 @@ program=$work/pkg-config/consumer$exe
   "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
 run "$program"
 
-if [ "$preset" != windows-x86 ]; then
+if ! $windows; then
   echo "--- consumer built by clang with pkg-config ($preset)"
   clang=(clang++-14 "${cxx[@]:1}")
   program=$work/pkg-config/consumer-clang
@@ -100,7 +106,7 @@ if [ "$preset" != windows-x86 ]; then
   run "$program"
 fi
 
-if [ -n "${msvc_target:-}" ]; then
+if $windows; then
   # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked
   # against the installed varok.lib, run beside the installed varok.dll.
   echo "--- MSVC-ABI client against the installed varok.lib ($preset)"

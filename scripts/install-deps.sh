@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that a job needs.
 # Usage: scripts/install-deps.sh [run|all]
 #   run  building the library and the varok tool for this machine (scripts/run.sh)
-#   all  everything (the default): the three targets, the checked runs, the package and README
+#   all  everything (the default): the four targets, the checked runs, the package and README
 #        checks, the benchmarks (scripts/test.sh, scripts/bench.sh)
 # As root it installs what is missing. Otherwise it prints the one apt-get line to run and fails
 # when a required package is missing. An optional package never stops a job: when it cannot be
@@ -31,6 +31,8 @@ TEST_PACKAGES=(
   libfast-float-dev
   g++-mingw-w64-i686
   binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64
+  binutils-mingw-w64-x86-64
   clang-14
   libclang-rt-14-dev
   llvm-14
@@ -39,6 +41,7 @@ TEST_PACKAGES=(
   python3
   wine
   wine32:i386
+  wine64
 )
 
 OPTIONAL_PACKAGES=(
@@ -81,8 +84,14 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 $needs_i386 && dpkg --add-architecture i386
-apt-get update -qq
-[ ${#missing[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# With only optional packages missing, a failed update (no network, say) must not stop the job;
+# their install below then fails on its own and is reported.
+if [ ${#missing[@]} -eq 0 ]; then
+  apt-get update -qq || echo "install-deps: apt-get update failed" >&2
+else
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 if [ ${#missing_optional[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing_optional[@]}" ||
     echo "install-deps: optional packages not installed (${missing_optional[*]}): going on without them" >&2

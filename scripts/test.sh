@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three targets and runs every test of each.
-# Usage: scripts/test.sh [preset...]   (default: linux-x64 linux-x86 windows-x86 bench bench-x86)
+# Installs what is missing, builds the four targets and runs every test of each.
+# Usage: scripts/test.sh [preset...]
+#   (default: linux-x64 linux-x86 windows-x86 windows-x64 bench bench-x86, then the checked runs)
 # The bench presets' one test runs every benchmark once, briefly (scripts/bench.sh for figures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,11 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(linux-x64 linux-x86 windows-x86 bench bench-x86)
+[ ${#presets[@]} -gt 0 ] || presets=(linux-x64 linux-x86 windows-x86 windows-x64 bench bench-x86)
 extra=(-DVAROK_REQUIRE_TESTS=ON)
 [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
 
-# Checked runs. By default, after the three targets: the sanitizer presets (the whole suite under
+# Checked runs. By default, after the four targets: the sanitizer presets (the whole suite under
 # ASan+UBSan on x86_64 and i686, and under TSan), the fuzz preset (each fuzz target for a bounded
 # time, as its ctest entries), and "valgrind" (the linux-x64 suite under valgrind), which is no
 # preset of its own but runs the linux-x64 build's programs.
@@ -51,7 +52,7 @@ status=0
 
 # The installed package: its files, and the consumer project built against it both ways.
 for preset in "${presets[@]}"; do
-  case $preset in linux-x64|linux-x86|windows-x86) ;; *) continue ;; esac
+  case $preset in linux-x64|linux-x86|windows-x86|windows-x64) ;; *) continue ;; esac
   echo "=== package $preset"
   bash scripts/check-package.sh "$preset" || status=1
 done

@@ -4,7 +4,7 @@
 # it says why a test program must never be the one that starts the server).
 bash "$(dirname "$0")/wine-prepare.sh" || exit 1
 export WINEDEBUG=-all
-export WINEARCH=win32
+export WINEARCH=win64
 export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/varok-wine}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 exec wine "$@"

@@ -168,6 +168,8 @@ struct NamedValue {
 
 #if VRK_TARGET_32BIT
 static_assert(sizeof(NamedValue) == 16, "NamedValue is 16 bytes on 32-bit targets");
+#else
+static_assert(sizeof(NamedValue) == 20, "NamedValue is 20 bytes on 64-bit targets");
 #endif
 static_assert(offsetof(NamedValue, names) == sizeof(VarData), "the names handle follows the value");
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/install-deps.sh as a user who is not root: what it says for each set of missing
-# packages, and whether the job may go on. dpkg-query and id are stand-ins on PATH, so nothing is
-# installed: MISSING lists the packages the stand-in dpkg-query reports as not installed.
+# scripts/install-deps.sh: what it says for each set of missing packages, and whether the job may
+# go on. dpkg-query, id and apt-get are stand-ins on PATH, so nothing is installed: MISSING lists
+# the packages the stand-in dpkg-query reports as not installed, USER_ID is what id answers (not
+# root unless set), and apt-get always fails, as it does without a network.
 set -uo pipefail
 script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh
 shims=$(mktemp -d)
@@ -12,15 +13,16 @@ package=${!#}
 [[ " $MISSING " == *" $package "* ]] && exit 1
 echo "install ok installed"
 SHIM
-printf '#!/bin/sh\necho 1000\n' >"$shims/id"
-chmod +x "$shims/dpkg-query" "$shims/id"
+printf '#!/bin/sh\necho "${USER_ID:-1000}"\n' >"$shims/id"
+printf '#!/bin/sh\nexit 100\n' >"$shims/apt-get"
+chmod +x "$shims/dpkg-query" "$shims/id" "$shims/apt-get"
 
 install='apt-get update && apt-get install -y --no-install-recommends'
 failures=0
 # check PROFILE "MISSING" STATUS STDERR
 check() {
   local err code
-  err=$(MISSING=$2 PATH="$shims:$PATH" bash "$script" $1 2>&1 >/dev/null)
+  err=$(MISSING=$2 USER_ID=${USER_ID:-1000} PATH="$shims:$PATH" bash "$script" $1 2>&1 >/dev/null)
   code=$?
   if [ "$code" != "$3" ] || [ "$err" != "$4" ]; then
     echo "FAILED profile '$1' with '$2' missing: status $code (expected $3)"
@@ -43,6 +45,11 @@ check all 'wine32:i386' 1 "Missing packages. As root, run:
 check '' 'cmake' 1 "Missing packages. As root, run:
   $install cmake"
 check bench '' 2 'usage: install-deps.sh [run|all]'
+# As root, where apt-get cannot reach its sources: a missing optional package still lets the job
+# go on; a missing required one stops it with apt-get's status.
+USER_ID=0 check all 'python3-matplotlib' 0 "install-deps: apt-get update failed
+install-deps: optional packages not installed (python3-matplotlib): going on without them"
+USER_ID=0 check all 'cmake' 100 ''
 
 [ $failures -eq 0 ] && echo "install-deps checks passed"
 exit $((failures > 0))

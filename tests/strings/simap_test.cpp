@@ -194,16 +194,17 @@ TEST_F(SIMapTest, LookupsWithoutMemoryForABodyFindNothing) {
   EXPECT_EQ(map.body(), nullptr);
 }
 
-// varok.dll links its own copy of libgcc, whose unwinder cannot reach frames of other modules:
-// on Windows an exception raised inside the library ends the process instead of reaching the
-// caller.
-constexpr bool kExceptionsLeaveTheLibrary = !VRK_PLATFORM_WINDOWS;
+// varok.dll links its own copy of libgcc. On 32-bit Windows its unwinder cannot reach frames of
+// other modules, so an exception raised inside the library ends the process instead of reaching
+// the caller; on 64-bit Windows the system's table-driven unwinding crosses modules.
+constexpr bool kExceptionsLeaveTheLibrary = !(VRK_PLATFORM_WINDOWS && VRK_TARGET_32BIT);
 
 // Fails each allocation of an insertion in turn, through a handle alone on its body, through one
 // that shares it, and through one without a body. Each failure raises std::bad_alloc and leaves
 // every handle with its entries as they were.
 TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
-  if (kExceptionsLeaveTheLibrary == false) GTEST_SKIP() << "std::bad_alloc cannot leave varok.dll";
+  if (kExceptionsLeaveTheLibrary == false)
+    GTEST_SKIP() << "std::bad_alloc cannot leave 32-bit varok.dll";
   // An entry whose key buffer has count 254 must be copied, not shared, when the body is copied.
   HandMadeText crowded("Crowded", 253);
   for (const bool shared : {false, true}) {

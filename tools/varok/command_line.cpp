@@ -34,7 +34,7 @@ ParsedCommandLine ParseRead(const std::vector<std::string>& arguments) {
       continue;
     }
     const bool amongTexts = !command.operands.empty();
-    CommandKind kind;
+    CommandKind kind = CommandKind::kHelp;  // set by IsHelpOrVersion when it answers true
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--tsv" || IsHelpOrVersion(argument, &kind)) {

@@ -1,4 +1,4 @@
-// varok.dll links its own copy of the unwinder, which knows only the DLL's frames: a
+// 32-bit varok.dll links its own copy of the unwinder, which knows only the DLL's frames: a
 // std::bad_alloc raised inside it (SIMapInsert with the allocation seam failing) cannot reach a
 // client's catch block. The C++ run-time ends the process instead, naming the exception, with
 // the exit status of abort().
