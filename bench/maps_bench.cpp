@@ -3,17 +3,13 @@
 // (shares the body: one small allocation and one count) against copying a std::map; and
 // SIMapCopy plus the first insertion (which copies the entries) against a std::map copy plus the
 // same insertion.
-#include <strings.h>
-
-#include <algorithm>
 #include <cctype>
-#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "support/mixed_case_names.h"
 #include "support/paired_benchmark.h"
 #include "varok/astring.h"
 #include "varok/exports.h"
@@ -22,34 +18,11 @@ namespace varok {
 namespace bench {
 namespace {
 
-struct CaseInsensitiveLess {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
-};
-using OrderedMap = std::map<std::string, int32_t, CaseInsensitiveLess>;
-
 std::string Folded(const std::string& text) {
   std::string folded(text);
   for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return folded;
 }
-
-// `count` member-like names ("Width", "record_index"...) in mixed case, and the queries: the same
-// names in another case, in shuffled order.
-struct Names {
-  std::vector<std::string> keys, queries;
-  explicit Names(size_t count) {
-    static const char* const kWords[] = {"Width", "height", "Record", "index", "Name",  "value", "Count",
-                                         "offset", "Line",  "total",  "Start", "length", "First", "kind"};
-    std::mt19937 random(static_cast<uint32_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-      std::string key = std::string(kWords[i % 14]) + "_" + kWords[(i / 14) % 14] + std::to_string(i);
-      keys.push_back(key);
-      for (char& c : key) c = static_cast<char>(random() % 2 ? std::toupper(c) : std::tolower(c));
-      queries.push_back(key);
-    }
-    std::shuffle(queries.begin(), queries.end(), random);
-  }
-};
 
 // The same names in all three maps.
 struct Maps {

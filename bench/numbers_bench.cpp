@@ -7,14 +7,13 @@
 // NUL for a text to count as a number, the test any whole-text reading makes.
 #include <fast_float/fast_float.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "support/number_corpora.h"
 #include "support/paired_benchmark.h"
 #include "varok/text.h"
 #include "varok/exports.h"
@@ -23,32 +22,6 @@
 namespace varok {
 namespace bench {
 namespace {
-
-const std::vector<std::string> kIntegers = {"42", "7", "123", "-17", "1000", "65535", "+8", "0", "99", "2024"};
-const std::vector<std::string> kDecimals = {"-0.5", "3.14159", "0.25", "2.5", "-12.75", "100.01", "0.3", "1.1"};
-const std::vector<std::string> kExponents = {"1e3", "2.5e-3", "-4.2E+5", "6.02e23", "1E-7", "9.81e0"};
-const std::vector<std::string> kHex = {"0x1A", "0XfF", "0x7fff", "0xDEADBEEF", "0x10", "0xabc"};
-// 17 to 19 significant digits.
-const std::vector<std::string> kDigits17 = {"3.1415926535897931", "0.10000000000000001", "12345678901234567",
-                                            "-2.7182818284590451", "1.7976931348623157e308",
-                                            "9007199254740993", "0.33333333333333331", "4.9406564584124654",
-                                            "1234567890123456789", "0.123456789012345678"};
-const std::vector<std::string> kWords = {"hello", "yes", "abc", "no", "true", "none"};
-
-std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts) {
-  std::vector<std::string> all;
-  for (const std::vector<std::string>* part : parts) all.insert(all.end(), part->begin(), part->end());
-  return all;
-}
-
-// A shuffled mix of every corpus, each text several times, in a fixed order from run to run.
-std::vector<std::string> Mix() {
-  std::vector<std::string> one = Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17, &kWords});
-  std::vector<std::string> mix;
-  for (int copy = 0; copy < 16; ++copy) mix.insert(mix.end(), one.begin(), one.end());
-  std::shuffle(mix.begin(), mix.end(), std::mt19937(20261223));
-  return mix;
-}
 
 // The texts of one corpus, kept alive for the alternatives that read them.
 struct Corpus {
@@ -150,7 +123,7 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
 
 [[maybe_unused]] const bool registered = [] {
   RegisterPaired("numbers/mix", [] { return AgainstOtherParsers(Mix()); });
-  RegisterPaired("numbers/short", [] { return AgainstOtherParsers(Join({&kIntegers, &kDecimals})); });
+  RegisterPaired("numbers/short", [] { return AgainstOtherParsers(ShortTexts()); });
   RegisterPaired("numbers/integers", [] { return AgainstOtherParsers(kIntegers); });
   RegisterPaired("numbers/decimals", [] { return AgainstOtherParsers(kDecimals); });
   RegisterPaired("numbers/exponents", [] { return AgainstOtherParsers(kExponents); });

@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Turns the JSON output of one varok_bench run into the report in bench/README.md and a chart.
+"""The benchmark figures: one results file, and the report written from it.
 
-Every benchmark of varok_bench is a paired comparison (bench/support/paired_benchmark.h): its
-counters are "ns:<alternative>", the median time per operation, and "ratio:<alternative>", the
-median per-round time of the first alternative over that of <alternative>. This script prints
-the figures and checks them against the targets below; with --readme it replaces the block
-between the two result markers of that file, and with --chart it draws the ratios.
+Every benchmark here is a paired comparison (bench/support/paired_benchmark.h): its counters are
+"ns:<alternative>", the median time per operation, and "ratio:<alternative>", the median
+per-round time of the first alternative over that of <alternative>.
 
-Usage: report.py RESULTS.json [--arch x86_64|i686] [--readme bench/README.md] [--chart bench/chart.png]
+  report.py combine OUT.json NAME=RUN.json...   one results file from the runs of one full run
+  report.py report RESULTS.json [--readme bench/README.md] [--summary README.md] [--chart PNG]
+
+"report" prints the figures of every run and checks them against the targets below; --readme
+replaces each run's block between its markers (<!-- results:NAME:begin/end -->), --summary the
+block of the client runs' targets in the top README, --chart draws the ratio targets of the
+installed library (skipped with a note when python3-matplotlib is missing).
 """
 
 import argparse
 import json
+import os
 import re
 import sys
 
@@ -36,6 +41,31 @@ TARGETS = [
     ("sequences/append_strings/*", "ratio:vector_push_back", 2.0, "appending strings within 2x of vector push_back"),
 ]
 
+# The installed library measured as a client (bench/client): ratios of the library's side over
+# the alternative, in one paired run of each platform.
+CLIENT_TARGETS = [
+    ("to_double/mix", "ratio:fast_float", 1.15, "ToDouble of an ANSI value within 1.15x of fast_float (mix)"),
+    ("to_double/short", "ratio:fast_float", 1.0, "ToDouble no slower than fast_float on short texts"),
+    ("to_double/digits_17", "ratio:fast_float", 1.6, "ToDouble within 1.6x of fast_float on 17-19 digits"),
+    ("to_double/utf16_mix", "ratio:ansi", 1.1, "ToDouble of UTF-16 values within 1.1x of ANSI ones"),
+    ("to_double/12/31/1999 23:59", "ratio:from_chars_chrono", 1.0, "ToDouble of a date no slower than from_chars + C++20 calendar"),
+    ("to_double/1999-12-31", "ratio:from_chars_chrono", 1.0, "ToDouble of a date no slower than from_chars + C++20 calendar"),
+    ("to_double/12:30:00", "ratio:from_chars_chrono", 1.0, "ToDouble of a duration no slower than from_chars + C++20 calendar"),
+    ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind with client-built keys no slower than std::map"),
+    ("formats/check/8x1000", "ns:varok", 20.0, "VDTCheckFormat under 20 ns per member and record"),
+    ("sequences/append_doubles/1000", "ratio:vector_push_back", 2.0, "appending doubles within 2x of vector push_back"),
+]
+
+# The runs of a full run: (name, what it is, its targets). The name is the key in the results
+# file and in the README markers.
+RUNS = [
+    ("client-x86_64", "the installed linux-x64 library (libvarok.so), client benchmark", "CLIENT_TARGETS"),
+    ("client-i686", "the installed linux-x86 library (libvarok.so, i686), client benchmark", "CLIENT_TARGETS"),
+    ("client-wine", "the installed windows-x86 library (varok.dll) under Wine, client benchmark: Wine figures", "CLIENT_TARGETS"),
+    ("x86_64", "the internal benchmarks, x86_64 (production objects linked statically)", "TARGETS"),
+    ("i686", "the internal number benchmarks, i686 (production objects linked statically)", "I686_TARGETS"),
+]
+
 # On i686 only the number texts have targets.
 I686_TARGETS = [
     ("numbers/mix", "ratio:strtod", 1 / 4, "i686: TextToNumber at least 4x faster than strtod"),
@@ -43,9 +73,7 @@ I686_TARGETS = [
 ]
 
 
-def load(path):
-    with open(path) as f:
-        data = json.load(f)
+def load(data):
     runs = {}
     for b in data["benchmarks"]:
         if b.get("run_type", "iteration") != "iteration":
@@ -128,47 +156,82 @@ def driver(context):
     return build
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("results")
-    parser.add_argument("--arch", choices=["x86_64", "i686"], default="x86_64")
-    parser.add_argument("--readme")
-    parser.add_argument("--chart")
-    args = parser.parse_args()
+def replace_block(path, name, text):
+    with open(path) as f:
+        readme = f.read()
+    begin, end = f"<!-- results:{name}:begin -->", f"<!-- results:{name}:end -->"
+    if begin not in readme or end not in readme:
+        sys.exit(f"{path} lacks the markers {begin} and {end}")
+    head, rest = readme.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    with open(path, "w") as f:
+        f.write(head + begin + "\n" + text + end + tail)
 
-    context, runs = load(args.results)
-    targets = TARGETS if args.arch == "x86_64" else I686_TARGETS
-    target_lines, missed = targets_table(runs, targets)
+
+def run_heading(context, what):
     cpu = context.get("cpu", "unknown CPU")
     load_average = context.get("load_avg")
     load_text = f", load average {load_average[0]:.1f} at the start" if load_average else ""
-    block = [
-        f"{args.arch} run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
-        f"({driver(context)}{load_text}).",
-        "",
-        "### Targets",
-        "",
-        *target_lines,
-        "",
-        "### All figures",
-        "",
-        *figures_table(runs),
-    ]
-    text = "\n".join(block) + "\n"
-    print(text)
-    if args.readme:
-        with open(args.readme) as f:
-            readme = f.read()
-        begin, end = f"<!-- results:{args.arch}:begin -->", f"<!-- results:{args.arch}:end -->"
-        if begin not in readme or end not in readme:
-            sys.exit(f"{args.readme} lacks the markers {begin} and {end}")
-        head, rest = readme.split(begin, 1)
-        _, tail = rest.split(end, 1)
-        with open(args.readme, "w") as f:
-            f.write(head + begin + "\n" + text + end + tail)
-    if args.chart:
-        chart(runs, targets, args.chart)
-    print(f"{missed} target(s) missed", file=sys.stderr)
+    return (f"{what}: run of {context.get('date', '?')} on {cpu}, {context.get('num_cpus', '?')} CPUs "
+            f"({driver(context)}{load_text}).")
+
+
+def combine(args):
+    runs = {}
+    for item in args.runs:
+        name, path = item.split("=", 1)
+        if not os.path.exists(path):  # a filtered run may leave a program without a match
+            continue
+        with open(path) as f:
+            runs[name] = json.load(f)
+    with open(args.out, "w") as f:
+        json.dump({"runs": runs}, f, indent=1)
+        f.write("\n")
+
+
+def report(args):
+    with open(args.results) as f:
+        all_runs = json.load(f)["runs"]
+    summary = []
+    missed_total = 0
+    for name, what, targets_name in RUNS:
+        if name not in all_runs:
+            continue
+        context, runs = load(all_runs[name])
+        targets = globals()[targets_name]
+        target_lines, missed = targets_table(runs, targets)
+        missed_total += missed
+        heading = run_heading(context, what)
+        block = [heading, "", "### Targets", "", *target_lines, "", "### All figures", "", *figures_table(runs)]
+        text = "\n".join(block) + "\n"
+        print(f"== {name}\n{text}")
+        if args.readme:
+            replace_block(args.readme, name, text)
+        if targets_name == "CLIENT_TARGETS":
+            summary += [f"**{heading}**", "", *target_lines, ""]
+        if args.chart and name == "client-x86_64":
+            try:
+                chart(runs, targets, args.chart)
+            except ImportError:
+                print("python3-matplotlib is missing: the chart is left as it was", file=sys.stderr)
+    if args.summary and summary:
+        replace_block(args.summary, "summary", "\n".join(summary))
+    print(f"{missed_total} target(s) missed", file=sys.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    commands = parser.add_subparsers(dest="command", required=True)
+    c = commands.add_parser("combine")
+    c.add_argument("out")
+    c.add_argument("runs", nargs="+")
+    r = commands.add_parser("report")
+    r.add_argument("results")
+    r.add_argument("--readme")
+    r.add_argument("--summary")
+    r.add_argument("--chart")
+    args = parser.parse_args()
+    combine(args) if args.command == "combine" else report(args)
 
 
 if __name__ == "__main__":

@@ -19,8 +19,20 @@ if(WIN32)
 endif()
 
 # varok_library_flags(target): what every part of the library itself is compiled with.
+#
+# The optimised builds (Release and RelWithDebInfo, which the platform presets install) compile
+# the library at -O3 whatever the build type's own level, so that what users install is the code
+# the benchmarks measure; RelWithDebInfo keeps its debug information. -O3 changes no result: with
+# -ffp-contract=off and without -ffast-math every double operation stays rounded on its own.
+# On ELF targets the library's own calls of its exported functions bind inside it (-Bsymbolic at
+# the link), so the compiler may inline them too (-fno-semantic-interposition), and calls into
+# other shared objects go through the GOT without a PLT stub (-fno-plt).
 function(varok_library_flags target)
   target_compile_features(${target} PUBLIC cxx_std_17)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+  if(NOT WIN32)
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition -fno-plt)
+  endif()
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON

@@ -1,26 +1,51 @@
 #!/usr/bin/env bash
-# A full benchmark run on this machine: builds the bench and bench-x86 presets, runs varok_bench
-# of each (all comparisons on x86_64, the number texts on i686), keeps their JSON in
-# bench/results*.json and writes the figures into bench/README.md and bench/chart.png.
-# Usage: scripts/bench.sh [varok_bench options...]   (e.g. --benchmark_filter=numbers)
-# The report runs on Debian's own python3, the one with python3-matplotlib.
-# Quiet the machine first: the paired rounds cancel slow drifts of clock speed, not other load.
+# The benchmark run of this machine, in one go: the internal benchmarks (bench and bench-x86
+# presets: the production objects linked statically) and the client benchmark against the
+# installed library of each platform preset (linux-x64, linux-x86, and windows-x86 under Wine).
+#   scripts/bench.sh                 full run: bench/results.json (every run in one file), and from
+#                                    it the figures in bench/README.md and README.md and the chart
+#   scripts/bench.sh OPTIONS...      e.g. --benchmark_filter='maps/': the same programs with those
+#                                    options; the figures go to bench/results-filtered.json and
+#                                    the screen only, never into the READMEs or the chart
+#   MIN_TIME=0.2 scripts/bench.sh    shorter rounds per comparison
+# The report runs on Debian's own python3 (the chart needs python3-matplotlib, and is skipped
+# without it). Quiet the machine first: the paired rounds cancel slow drifts of clock speed, not
+# other load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
-for preset in bench bench-x86; do
+for preset in bench bench-x86 linux-x64 linux-x86 windows-x86; do
   cmake --preset $preset >/dev/null
-  cmake --build --preset $preset --target varok_bench
+  cmake --build --preset $preset
 done
 
+runs=$(mktemp -d)
+trap 'rm -rf "$runs"' EXIT
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 family=$(sed -n 's/^cpu family[[:space:]]*: //p' /proc/cpuinfo | head -1)
 model=$(sed -n 's/^model[[:space:]]*: //p' /proc/cpuinfo | head -1)
-build/bench/bin/varok_bench --benchmark_min_time="${MIN_TIME:-1}" \
-  --benchmark_context=cpu="$cpu family $family model $model" \
-  --benchmark_out=bench/results.json --benchmark_out_format=json "$@"
-build/bench-x86/bin/varok_bench --benchmark_min_time="${MIN_TIME:-1}" --benchmark_filter='^numbers/' \
-  --benchmark_context=cpu="$cpu family $family model $model" --benchmark_out=bench/results-i686.json
-/usr/bin/python3 bench/report.py bench/results.json --readme bench/README.md --chart bench/chart.png
-/usr/bin/python3 bench/report.py bench/results-i686.json --arch i686 --readme bench/README.md
+common=(--benchmark_min_time="${MIN_TIME:-1}" --benchmark_context=cpu="$cpu family $family model $model")
+
+# A filtered run goes on when a program has no comparison that matches; a full run stops at a failure.
+full=$([ $# -eq 0 ] && echo yes || echo no)
+run() { "$@" || [ "$full" = no ]; }
+
+run build/bench/bin/varok_bench "${common[@]}" --benchmark_out="$runs/x86_64.json" --benchmark_out_format=json "$@"
+# On i686 the internal run covers the number texts.
+run build/bench-x86/bin/varok_bench "${common[@]}" --benchmark_filter='^numbers/' --benchmark_out="$runs/i686.json" "$@"
+run bash scripts/bench-client.sh linux-x64 "${common[@]}" --benchmark_out="$runs/client-x86_64.json" "$@"
+run bash scripts/bench-client.sh linux-x86 "${common[@]}" --benchmark_out="$runs/client-i686.json" "$@"
+# Under Wine the program sees its output file through the Z: drive.
+run bash scripts/bench-client.sh windows-x86 "${common[@]}" --benchmark_out="Z:$runs/client-wine.json" "$@"
+
+list=()
+for run in client-x86_64 client-i686 client-wine x86_64 i686; do list+=("$run=$runs/$run.json"); done
+if [ "$full" = yes ]; then
+  /usr/bin/python3 bench/report.py combine bench/results.json "${list[@]}"
+  /usr/bin/python3 bench/report.py report bench/results.json --readme bench/README.md --summary README.md \
+    --chart bench/chart.png
+else
+  /usr/bin/python3 bench/report.py combine bench/results-filtered.json "${list[@]}"
+  /usr/bin/python3 bench/report.py report bench/results-filtered.json
+fi

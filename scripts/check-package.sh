@@ -10,7 +10,8 @@ build=$root/build/$preset
 work=$build/package-check
 stage=$work/stage
 rm -rf "$work"
-cmake --install "$build" --prefix "$stage" >/dev/null
+source scripts/installed-preset.sh
+installed_preset "$preset" "$stage"
 
 fail() { echo "check-package $preset: $*" >&2; exit 1; }
 
@@ -19,53 +20,25 @@ for header in "$root"/include/varok/*.h; do
   [ -f "$stage/include/varok/$(basename "$header")" ] || fail "header $(basename "$header") not installed"
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
-case $preset in
-  windows-x86|windows-x64)
-    for f in bin/varok.dll lib/libvarok.dll.a lib/varok.lib lib/varok.def; do
-      [ -f "$stage/$f" ] || fail "$f missing"
-    done
-    libdir=$stage/lib exe=.exe windows=true
-    # The client links its own run-time statically; only the varok import library is dynamic.
-    # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
-    if [ "$preset" = windows-x86 ]; then
-      toolchainFile=mingw-i686.cmake cxx=(i686-w64-mingw32-g++-posix -msse2 -mfpmath=sse -static)
-      msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
-    else
-      toolchainFile=mingw-x86_64.cmake cxx=(x86_64-w64-mingw32-g++-posix -static)
-      msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
-    fi
-    # The toolchain confines package searches to the MinGW root, so the package is named directly.
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchainFile"
-      -DCMAKE_EXE_LINKER_FLAGS=-static -Dvarok_DIR="$stage/lib/cmake/varok")
-    dynamic=(-Wl,-Bdynamic) static=(-Wl,-Bstatic)
-    ;;
-  linux-x64|linux-x86)
-    libdir=$(dirname "$(find "$stage" -name libvarok.so.0.1.0 -print -quit)")
-    [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
-    [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
-    [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
-    toolchain=() cxx=(g++) dynamic=() static=() exe= windows=false
-    if [ "$preset" = linux-x86 ]; then
-      toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake")
-      cxx=(g++ -m32 -msse2 -mfpmath=sse)
-    fi
-    ;;
-  *) fail "unknown preset" ;;
-esac
+if $windows; then
+  for f in bin/varok.dll lib/libvarok.dll.a lib/varok.lib lib/varok.def; do
+    [ -f "$stage/$f" ] || fail "$f missing"
+  done
+  # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
+  if [ "$preset" = windows-x86 ]; then
+    msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
+  else
+    msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
+  fi
+else
+  [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
+  [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
+  [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
+fi
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
 [ -f "$libdir/pkgconfig/varok-text.pc" ] || fail "varok-text.pc missing"
 [ -f "$libdir/libvarok_text.a" ] || fail "libvarok_text.a missing"
-
-run() {
-  local program=$1
-  if $windows; then
-    cp "$stage/bin/varok.dll" "$(dirname "$program")/"  # an application ships the DLL beside it
-    bash "$root/scripts/wine-run.sh" "$program"
-  else
-    LD_LIBRARY_PATH=$libdir "$program"
-  fi
-}
 
 echo "--- installed tool ($preset)"
 if $windows; then
@@ -83,7 +56,7 @@ echo "--- consumer with find_package ($preset)"
 CXXFLAGS="${strict[*]}" cmake -S examples/consumer -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
 cmake --build "$work/cmake" >/dev/null
-run "$work/cmake/consumer$exe"
+run_installed "$work/cmake/consumer$exe"
 
 echo "--- consumer with pkg-config ($preset)"
 mkdir -p "$work/pkg-config"
@@ -95,7 +68,7 @@ consumer=(examples/consumer/consumer.cpp examples/consumer/public_headers.cpp)
 program=$work/pkg-config/consumer$exe
 "${cxx[@]}" -std=c++17 -O2 "${strict[@]}" "${consumer[@]}" $(pc --cflags varok varok-text) \
   "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
-run "$program"
+run_installed "$program"
 
 if ! $windows; then
   echo "--- consumer built by clang with pkg-config ($preset)"
@@ -103,7 +76,7 @@ if ! $windows; then
   program=$work/pkg-config/consumer-clang
   "${clang[@]}" -std=c++17 -O2 "${strict[@]}" "${consumer[@]}" $(pc --cflags varok varok-text) \
     $(pc --libs varok varok-text) -o "$program"
-  run "$program"
+  run_installed "$program"
 fi
 
 if $windows; then
@@ -114,5 +87,5 @@ if $windows; then
   bash scripts/build-msvc-module.sh --target "$msvc_target" --import-libs "$mingw_libs" \
     --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/client.exe" \
     tests/msvc_abi/msvc_client.cpp tests/msvc_abi/freestanding_runtime.cpp
-  run "$work/msvc/client.exe"
+  run_installed "$work/msvc/client.exe"
 fi

@@ -50,11 +50,15 @@ fi
 
 status=0
 
-# The installed package: its files, and the consumer project built against it both ways.
+# The installed package: its files, and the consumer project built against it both ways; then
+# the client benchmark built against it, every comparison run once, briefly (its figures mean
+# nothing: scripts/bench.sh makes the real run).
 for preset in "${presets[@]}"; do
   case $preset in linux-x64|linux-x86|windows-x86|windows-x64) ;; *) continue ;; esac
   echo "=== package $preset"
   bash scripts/check-package.sh "$preset" || status=1
+  echo "=== client benchmark $preset"
+  bash scripts/bench-client.sh "$preset" --benchmark_min_time=0.0001 || status=1
 done
 
 # The README's commands and code, against the linux-x64 build installed as the README says.

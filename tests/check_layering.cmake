@@ -1,7 +1,8 @@
 # cmake -DROOT=<source tree> -P check_layering.cmake
 #
 # Fails when a source includes a folder its own may not depend on. The folders of src/ depend one
-# way: platform <- frame <- values, strings, threads, formats, with the text readers (textconv,
+# way: platform <- frame <- values, strings, threads, formats (formats also on values: the format
+# check reads the library's own sequences in place), with the text readers (textconv,
 # varok::text) beside frame on platform alone; src/process_objects.cpp, above them all, owns the
 # order of the process objects. The tool is a client: installed headers (varok/) and its own.
 cmake_minimum_required(VERSION 3.25)
@@ -15,7 +16,7 @@ set(allowed_frame platform frame varok)
 set(allowed_values platform frame values varok)
 set(allowed_strings platform frame strings varok)
 set(allowed_threads platform frame threads varok)
-set(allowed_formats platform frame formats varok)
+set(allowed_formats platform frame values formats varok)
 set(allowed_tools varok)
 
 set(project_folders platform textconv frame values strings threads formats varok)

@@ -121,6 +121,28 @@ class AString : public AString_Base {
   uint32_t Length() const noexcept { return length_; }
   uint32_t Capacity() const noexcept { return capacity_; }
 
+  // The word helpers of the comparison, shared with the name map's key prefix so that both fold
+  // alike. LoadWord: eight bytes in one word, in the machine's byte order (the comparison asks
+  // only equality and the presence of a 0 byte of such words, neither of which depends on it).
+  static uint64_t LoadWord(const char* p) noexcept {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+  // Fold applied to each byte of a word: 0x20 added to the bytes "A" to "Z", none other changed.
+  static uint64_t FoldWord(uint64_t word) noexcept {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const uint64_t low7 = word & ~kHigh;                     // no carry crosses a byte below
+    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');   // high bit: byte >= "A"
+    const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1); // high bit: byte > "Z"
+    const uint64_t upper = atLeastA & ~aboveZ & ~word & kHigh;
+    return word | upper >> 2;
+  }
+  // Whether a byte of the word is 0.
+  static bool HasZeroByte(uint64_t word) noexcept {
+    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
+  }
+
  private:
   // The length of a NUL-terminated text; raises std::length_error above kMaxLength.
   static uint32_t Measure(const char* text) {
@@ -156,27 +178,6 @@ class AString : public AString_Base {
     return 0;
   }
   static int32_t Fold(int32_t c) noexcept { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-  // Eight bytes in one word. Only equality and the presence of a 0 byte are asked of such words,
-  // neither of which depends on the order of the bytes within them.
-  static uint64_t LoadWord(const char* p) noexcept {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  }
-  // Fold applied to each byte of a word: 0x20 added to the bytes "A" to "Z", none other changed.
-  static uint64_t FoldWord(uint64_t word) noexcept {
-    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    const uint64_t low7 = word & ~kHigh;                     // no carry crosses a byte below
-    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');   // high bit: byte >= "A"
-    const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1); // high bit: byte > "Z"
-    const uint64_t upper = atLeastA & ~aboveZ & ~word & kHigh;
-    return word | upper >> 2;
-  }
-  // Whether a byte of the word is 0.
-  static bool HasZeroByte(uint64_t word) noexcept {
-    return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
-  }
 
   // A fresh buffer for `count` characters with count 0; its capacity is `count` rounded up to one
   // less than a multiple of 32, or exactly `count` when the heap cannot give the rounded size.

@@ -52,6 +52,33 @@ bool WideTextToNumber(const WideChar* text, double* value);
 bool TextToTime(const char* text, double* days);
 bool WideTextToTime(const WideChar* text, double* days);
 
+// TextToTime of a text whose leading blanks and digits end at `next`, found by the caller (as
+// TimeSeparatorAfterLeadingDigits finds it): the same answer, without looking for that end again.
+bool TextToTimeAfterDigits(const char* text, const char* next, double* days);
+bool WideTextToTimeAfterDigits(const WideChar* text, const WideChar* next, double* days);
+
+// The unit after a text's leading digits when there are one to four of them and that unit is
+// "-", "/" or ":", else null. The number grammar rejects every such text (after digits it takes
+// only digits, a point, an exponent letter, a hex mark after a zero, blanks and the end), so
+// only TextToTimeAfterDigits can accept it: a caller that tries the number reader first may
+// skip it there, with the same answers. Four digits are as many as the first field of a date or
+// a time of day has; a longer run, or a blank first, is more likely a number, which a longer
+// look-ahead would only delay. Each unit is read only after a digit, so never past the NUL.
+template <class Unit>
+inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
+  // The digits and the three separators lie in "-" (45) to ":" (58): one subtraction and one
+  // compare rule out every other unit, and a bit of a mask tells a digit from a separator.
+  constexpr uint32_t kDigits = 0x3FFu << ('0' - '-');
+  constexpr uint32_t kSeparators = 1u << 0 | 1u << ('/' - '-') | 1u << (':' - '-');
+  auto rank = [](Unit unit) { return static_cast<uint32_t>(unit) - uint32_t{'-'}; };
+  auto isDigit = [&](Unit unit) { return rank(unit) <= 13 && (kDigits >> rank(unit) & 1) != 0; };
+  if (!isDigit(text[0])) return nullptr;
+  int i = 1;
+  while (i < 4 && isDigit(text[i])) ++i;
+  const uint32_t next = rank(text[i]);
+  return next <= 13 && (kSeparators >> next & 1) != 0 ? text + i : nullptr;
+}
+
 // The whole text is a duration: seconds, m:s, h:m:s or d:h:m:s, the last field with an optional
 // fraction; *days = its length in days (an empty or all-blank text is 0). Only fields after the
 // first are bounded (hours below 24, minutes and seconds below 60). `text` must not be null.

@@ -4,15 +4,17 @@
 // every member that the format's header names, and in each record of the format's prototype the
 // value's member holds a value of the prototype's kind code, unless the prototype leaves that
 // member missing. Member positions come from each side's own names map. The check reads the
-// value and the registry and keeps no reference: every element it reads is a copy destroyed at
-// once, and it looks members up through its own copy of the entry's names handle, so that a
-// handle without a map body gets its empty body there and not in the registry.
+// value and the registry and keeps no reference: every element of a client's guts it reads is a
+// copy destroyed at once, and it looks members up through its own copy of the entry's names
+// handle, so that a handle without a map body gets its empty body there and not in the registry.
 #include <cstring>
 #include <new>
 
 #include "formats/format_registry.h"
 #include "frame/allocation.h"
+#include "values/table_reading.h"
 #include "varok/member_names.h"
+#include "varok/named_value.h"
 
 namespace varok {
 namespace {
@@ -38,10 +40,11 @@ bool Conforms(const char* name, const NamedValue& value) {
     const uint32_t valueMember = static_cast<uint32_t>(valueIndex);
     const uint32_t formatMember = static_cast<uint32_t>(formatIndex);
     // The record count is read anew before every record rather than cached: the prototype's
-    // sequences may be a client's own guts, and they see the calls they have always seen.
-    for (uint32_t record = 0; record < RecordCount(format.value); ++record) {
-      const uint16_t expected = MemberValue(format.value, record, formatMember).Kind();
-      const uint16_t found = MemberValue(value.value, record, valueMember).Kind();
+    // sequences may be a client's own guts, and they see the calls they have always seen. On
+    // sequences the library made, the table readings take no references (values/table_reading.h).
+    for (uint32_t record = 0; record < TableRecordCount(format.value); ++record) {
+      const uint16_t expected = TableMemberKind(format.value, record, formatMember);
+      const uint16_t found = TableMemberKind(value.value, record, valueMember);
       if (expected != KindMissing && found != expected) return false;
     }
   }

@@ -5,6 +5,7 @@
 #define VAROK_SRC_STRINGS_KEY_PREFIX_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "varok/astring.h"
 
@@ -26,19 +27,42 @@ constexpr uint64_t FoldKeyCharacter(unsigned char c) {
 }
 
 // The prefix of the `length` characters at `chars` (read up to the first NUL among the 16).
+// A lookup computes it for the caller's key, so it is kept short: the characters before the
+// first NUL or the end, at most 16, go into a zero-filled block once (a key of 8 to 16 characters
+// without a NUL in two loads of eight), which is then assembled and folded a word at a time.
 inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
-  // Built in locals: the fields of the packed struct may lie at any address.
-  uint64_t words[2] = {0, 0};
-  bool ends = false;
-  for (uint32_t i = 0; i < 16; ++i) {
-    ends = ends || i >= length || chars[i] == '\0';
-    const uint64_t folded = ends ? 0u : FoldKeyCharacter(static_cast<unsigned char>(chars[i]));
-    words[i / 8] = words[i / 8] << 8 | folded;
+  const uint32_t count = length < 16 ? length : 16;
+  unsigned char bytes[16] = {};
+  uint32_t kept = 0;
+  if (count >= 8) {
+    // The two loads cover the `count` characters (overlapping below 16); when neither holds a
+    // NUL, all of them are kept. The second store ends at `count`, so the rest stays 0.
+    const uint64_t head = AString::LoadWord(chars), tail = AString::LoadWord(chars + count - 8);
+    if (!AString::HasZeroByte(head) && !AString::HasZeroByte(tail)) {
+      std::memcpy(bytes, &head, 8);
+      std::memcpy(bytes + count - 8, &tail, 8);
+      kept = count;
+    }
+  }
+  if (kept == 0) {
+    while (kept < count && chars[kept] != '\0') {
+      bytes[kept] = static_cast<unsigned char>(chars[kept]);
+      ++kept;
+    }
+  }
+  // Assembled first byte highest (compilers make this a load and a byte swap), then folded,
+  // which treats every byte alike and leaves the zero bytes 0. Built in locals: the fields of
+  // the packed struct may lie at any address.
+  uint64_t words[2];
+  for (int w = 0; w < 2; ++w) {
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = word << 8 | bytes[8 * w + i];
+    words[w] = AString::FoldWord(word);
   }
   KeyPrefix prefix;
   prefix.high = words[0];
   prefix.low = words[1];
-  prefix.ends = ends;
+  prefix.ends = kept < 16;
   return prefix;
 }
 

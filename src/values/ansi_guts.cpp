@@ -49,7 +49,7 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
     if (!buffer) return nullptr;
     buffer[length] = '\0';
     fill(buffer);
-    AnsiGuts* guts = new (std::nothrow) AnsiGuts(buffer, static_cast<uint32_t>(length));
+    AnsiGuts* guts = Make(buffer, static_cast<uint32_t>(length));
     if (!guts) FreeBlock(buffer);
     return guts;
   }

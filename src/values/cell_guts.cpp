@@ -5,9 +5,9 @@
 namespace varok {
 
 CellGuts* CellGuts::Create(uint16_t labelA, uint16_t labelB, const VarData& value) noexcept {
-  // operator new (std::nothrow) answers null before the constructor runs, so a failure copies
+  // Make answers null before the constructor runs, so a failure copies
   // nothing and adds no reference.
-  return new (std::nothrow) CellGuts(labelA, labelB, value);
+  return Make(labelA, labelB, value);
 }
 
 bool VRK_STDCALL CellGuts::ToBool() { return value_.ToBool(); }

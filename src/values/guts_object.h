@@ -8,14 +8,14 @@
 // The count starts at 1, owned by the creator. AddRef and Release change it under RefCountLock;
 // the Release that brings it to 0 deletes the object as Derived (so Derived must be final), after
 // the lock has been left. Objects come from the allocation seam: create them with
-// `new (std::nothrow) Derived(...)`, which answers null when memory runs out.
+// `Derived::Make(...)`, which answers null when memory runs out and records the class as one of
+// the library's own (values/own_guts.h).
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
-#include <cstring>
-
 #include "frame/allocation.h"
 #include "frame/ref_count_lock.h"
+#include "values/own_guts.h"
 #include "varok/debug_check.h"
 #include "varok/guts.h"
 
@@ -47,6 +47,15 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
     return kE_NOINTERFACE;
   }
 
+  // A new object, `new (std::nothrow) Derived(args...)`: null when memory runs out (before the
+  // constructor runs, so nothing of `args` is taken).
+  template <class... Args>
+  static Derived* Make(Args&&... args) noexcept {
+    Derived* made = new (std::nothrow) Derived(static_cast<Args&&>(args)...);
+    if (made) RememberOwnGuts(static_cast<Primary*>(made));
+    return made;
+  }
+
   uint32_t VRK_STDCALL AddRef() override { return static_cast<uint32_t>(CountUp(count_)); }
 
   uint32_t VRK_STDCALL Release() override {
@@ -74,11 +83,6 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
 
  private:
   void* SecondPointer() { return static_cast<Secondary*>(this); }
-  static const void* TableOf(const IVarDataGuts* object) {
-    const void* table;
-    std::memcpy(&table, static_cast<const void*>(object), sizeof table);
-    return table;
-  }
 
   int32_t count_ = 1;
 };

@@ -12,7 +12,7 @@ RawGuts* RawGuts::Create(const void* bytes, uint32_t length) noexcept {
   uint8_t* buffer = static_cast<uint8_t*>(AllocateBlock(length ? length : 1));
   if (!buffer) return nullptr;
   if (length) std::memcpy(buffer, bytes, length);
-  RawGuts* guts = new (std::nothrow) RawGuts(buffer, length);
+  RawGuts* guts = Make(buffer, length);
   if (!guts) FreeBlock(buffer);
   return guts;
 }

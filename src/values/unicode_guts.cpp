@@ -30,7 +30,7 @@ class UnicodeGuts final : public GutsObject<UnicodeGuts, IVarDataUnicode> {
     WideChar* buffer = static_cast<WideChar*>(AllocateBlock(bytes));
     if (!buffer) return nullptr;
     std::memcpy(buffer, text, bytes);
-    UnicodeGuts* guts = new (std::nothrow) UnicodeGuts(buffer, static_cast<uint32_t>(length));
+    UnicodeGuts* guts = Make(buffer, static_cast<uint32_t>(length));
     if (!guts) FreeBlock(buffer);
     return guts;
   }
