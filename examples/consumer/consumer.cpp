@@ -1,12 +1,57 @@
-// A client of the installed library: makes values, reads a text, keeps names in a name map, and
-// asks the text readers of varok::text what a text is. Prints each answer and exits 0 when all
-// are the expected ones.
+// A client of the installed library: makes values, reads a text, keeps names in a name map, asks
+// the text readers of varok::text what a text is, and hands the registry a thread that
+// unregisters itself. Prints each answer and exits 0 when all are the expected ones.
 #include <cstdio>
 
 #include "varok/astring.h"
 #include "varok/exports.h"
 #include "varok/text.h"
 #include "varok/vardata.h"
+#if VRK_PLATFORM_WINDOWS
+#include <windows.h>
+#else
+#include "varok/platform_layer.h"
+#endif
+
+namespace {
+
+// A worker that unregisters itself as its last act. It is started suspended and registered
+// before it runs, so its own unregistration always finds its registration, and it can read its
+// handle and id, stored before it runs.
+struct Worker {
+  varok::HANDLE handle = nullptr;
+  uint32_t id = 0;
+  double result = 0;
+};
+
+void Work(Worker* worker) {
+  varok::VarData text = varok::VarData::Adopt(varok::KindAnsi, varok::NewAnsiGuts("1:30"));
+  worker->result = text.ToDouble();
+  varok::UnregisterThreadHandle(worker->handle, worker->id);
+}
+
+#if VRK_PLATFORM_WINDOWS
+DWORD WINAPI RunWorker(LPVOID worker) {
+  Work(static_cast<Worker*>(worker));
+  return 0;
+}
+void StartRegistered(Worker* worker) {
+  DWORD id = 0;
+  worker->handle = CreateThread(nullptr, 0, &RunWorker, worker, CREATE_SUSPENDED, &id);
+  worker->id = id;
+  varok::RegisterThreadHandle(worker->handle);  // the registry closes the handle
+  ResumeThread(worker->handle);
+}
+#else
+void RunWorker(void* worker) { Work(static_cast<Worker*>(worker)); }
+void StartRegistered(Worker* worker) {
+  worker->handle = varok::platform::StartSuspendedThread(&RunWorker, worker, &worker->id);
+  varok::RegisterThreadHandle(worker->handle);  // the registry closes the handle
+  varok::platform::ResumeThread(worker->handle);
+}
+#endif
+
+}  // namespace
 
 bool EmptySequenceAnswersMissing();  // public_headers.cpp
 
@@ -50,6 +95,13 @@ int main() {
   expect(varok::TextToBool("Yes", &yes) && yes, "\"Yes\" is a true word");
 
   expect(EmptySequenceAnswersMissing(), "a sequence of this module answers KindMissing beyond its end");
+
+  // A registered thread: the outermost ThreadCleanup returns once it has ended.
+  varok::ThreadStartup();
+  Worker worker;
+  StartRegistered(&worker);
+  varok::ThreadCleanup();
+  expect(worker.result == 0.0010416666666666667, "a worker read \"1:30\" as 90 seconds");
 
   return wrong == 0 ? 0 : 1;
 }

@@ -47,7 +47,9 @@ VRK_API IVarDataCell* NewCellGuts(int32_t labelA, int32_t labelB, const VarData*
 VRK_API SIMap SIMapCreate();
 // Inserts a copy of *key with `value`, unless an equal key (ignoring case) is present, which
 // then keeps its value and spelling. Detaches a private body first when the body is shared.
-// Raises std::bad_alloc when memory runs out; the handle keeps a consistent body.
+// When memory runs out the handle keeps a consistent body, and: on Linux std::bad_alloc reaches
+// the caller; on Windows the process ends, since no exception can leave the self-contained
+// varok.dll (it has its own unwinder).
 VRK_API void SIMapInsert(SIMap map, const AString* key, int32_t value);
 // The value stored under *key (ignoring case), or -1 (also for a stored -1). A handle without a
 // body gets an empty one.
@@ -66,13 +68,19 @@ VRK_API void ThreadStartup();
 // On the call that ends the outermost pair: closes the registry, waits until every accepted
 // registration is unregistered and every registered thread has ended, and closes their handles.
 VRK_API void ThreadCleanup();
-// Hands a thread handle to the registry, which closes it later (the caller no longer closes
-// it). Ignored while closed. Each accepted registration must be matched by exactly one
-// UnregisterThreadHandle, or the final ThreadCleanup waits for ever.
+// Hands a thread handle to the registry, which closes it exactly once whatever becomes of the
+// registration (the caller no longer closes it). Accepted while open: closed by the matching
+// unregistration from another thread, or after the thread's own unregistration once it has
+// ended (by a later sweep or the final cleanup). Refused while closed (before the first
+// ThreadStartup, or from the final ThreadCleanup on): closed by the matching unregistration,
+// or here when the thread has unregistered itself already. Every call, accepted or refused,
+// must be matched by exactly one UnregisterThreadHandle, or the final ThreadCleanup may wait
+// for ever. A thread's own unregistration may come first: it is kept and matched here. (Or
+// start the thread suspended and register it before it runs.)
 VRK_API void RegisterThreadHandle(HANDLE thread);
 // Matches one registration. From another thread: waits for the thread to end and closes its
 // handle. From the thread itself (threadId is the caller's): marks it finished; a later sweep or
-// the final cleanup closes the handle.
+// the final cleanup closes the handle. It must be the thread's last use of its handle.
 VRK_API void UnregisterThreadHandle(HANDLE thread, uint32_t threadId);
 
 // --- formats: callers serialise these four functions ----------------------------------------
@@ -86,9 +94,11 @@ VRK_API void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty);
 // True when *value has the layout of the format registered as `name`: the same format name
 // (ignoring case), every member of the format in both names maps, and in each of the format's
 // records a member value of the same kind (a missing one in the format accepts any). False for
-// an unregistered name. Neither argument may be null; nothing is changed.
+// an unregistered name, and false when anything inside the check fails (memory runs out, a
+// client's guts raises). Neither argument may be null; nothing is changed.
 VRK_API bool VDTCheckFormat(const char* name, const NamedValue* value);
-// Counts one user less; the registry is emptied when the count becomes exactly 0.
+// Counts one user less; the registry is emptied when the count becomes 0. Without a matching
+// VDTStartFormats (the count is 0) it does nothing.
 VRK_API void VDTClearFormats();
 
 }  // extern "C"

@@ -53,11 +53,13 @@ bool Conforms(const char* name, const NamedValue& value) {
 
 }  // namespace
 
-// Running out of memory answers false.
+// Whatever fails inside the check answers false, not only running out of memory: the member
+// name list's reserve raises std::length_error for a header too long to list on 32-bit, and a
+// client's own guts may raise anything. No exception may leave an export.
 extern "C" bool VDTCheckFormat(const char* name, const NamedValue* value) {
   try {
     return Conforms(name, *value);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     return false;
   }
 }

@@ -16,6 +16,9 @@ FormatRegistry::~FormatRegistry() {
 }
 
 void FormatRegistry::Clear() noexcept {
+  // A clear without a start changes nothing: were the count to go below 0, the next start and
+  // clear would no longer empty the registry, and nothing would empty it again.
+  if (startCount_ == 0) return;
   if (--startCount_ != 0) return;
   entries_.clear();
 }

@@ -29,8 +29,8 @@ class FormatRegistry {
   // Counts one more user.
   void Start() noexcept { ++startCount_; }
 
-  // Counts one user less; removes every entry when the count becomes exactly 0 (and never when it
-  // goes below 0).
+  // Counts one user less; removes every entry when the count becomes 0. At 0 already (a clear
+  // without a start) it changes nothing: the count never goes below 0.
   void Clear() noexcept;
 
   // Registers `format` under its format name, or replaces the three fields of the entry whose
@@ -46,7 +46,7 @@ class FormatRegistry {
   using Entries = std::map<AString, FormatEntry, std::less<AString>,
                            SeamAllocator<std::pair<const AString, FormatEntry>>>;
 
-  int32_t startCount_ = 0;
+  int32_t startCount_ = 0;  // never below 0
   // In a union so that only the destructor decides whether the entries are destroyed.
   union {
     Entries entries_;

@@ -4,8 +4,12 @@
 // Locks: startupLock_ guards the nesting count and is held through the whole final drain;
 // registryLock_ guards the table, the counters and the closing flag. startupLock_ is always
 // taken before registryLock_, and nothing waits without a time-out under registryLock_.
-// Ownership: a registered handle belongs to the registry, which closes it exactly once (in the
-// creator's unregistration, in a sweep, or in the final cleanup).
+// Ownership: every handle handed to Register belongs to the registry from then on, accepted or
+// not, and the registry closes it exactly once: an accepted one in the creator's unregistration,
+// in a sweep or in the final cleanup; a refused one at its unregistration (or at the refused
+// registration itself when the thread has unregistered itself already).
+// Order: a thread's own unregistration may come before its creator's registration; it is kept
+// and matched by that registration, so that the final cleanup does not wait for it for ever.
 #ifndef VAROK_SRC_THREADS_THREAD_REGISTRY_H
 #define VAROK_SRC_THREADS_THREAD_REGISTRY_H
 
@@ -36,11 +40,14 @@ class ThreadRegistry {
   // every accepted registration is unregistered, then waits for each thread still in the table
   // and closes its handle. The caller must hold no outstanding registration of its own.
   void Cleanup();
-  // Takes `thread` into the table while the registry is open; does nothing while it is closed.
+  // Takes `thread` into the table while the registry is open; while it is closed, only keeps
+  // the handle to close it at its unregistration. A registration that finds the thread's own
+  // unregistration already made is matched at once.
   void Register(HANDLE thread);
   // Matches a registration of `thread`, whose id is `threadId`. From another thread: waits for
   // the thread to end, then closes the handle. From the thread itself: marks it finished and
-  // leaves the handle open for a sweep or the final cleanup.
+  // leaves the handle open for a sweep or the final cleanup; without a registration yet, it
+  // waits for that registration to match it.
   void Unregister(HANDLE thread, uint32_t threadId);
 
   // A copy of the state guarded by registryLock_, taken under it (for tests; also during a
@@ -51,12 +58,29 @@ class ThreadRegistry {
     uint32_t finishedCount;
     // (handle, finished mark) in table order.
     std::vector<std::pair<HANDLE, bool>, SeamAllocator<std::pair<HANDLE, bool>>> entries;
+    // Handles kept outside the table: refused registrations and early self-unregistrations
+    // that wait for their match.
+    size_t looseHandles;
   };
   Snapshot State();
 
  private:
   // A manual-reset event, signalled, without name or security attributes; null on failure.
   static HANDLE CreateIdleEvent();
+
+  // The rest of Unregister, under registryLock_: matches the table's entry for `thread`, or
+  // deals with a handle that the table does not hold. Answers how many accepted registrations
+  // it matched, for the caller to count down after its sweep.
+  uint32_t MatchRegistration(HANDLE thread, bool bySelf);
+  void UnregisterUntabled(HANDLE thread, bool bySelf);
+  // Under registryLock_, from Register: the registration of a thread that unregistered itself
+  // first. Open: a marked entry; closing: the handle is closed at once.
+  void AcceptUnregisteredEarly(HANDLE thread, LooseHandles::iterator loose);
+  // Under registryLock_: keeps a refused handle for its unregistration to close.
+  void Refuse(HANDLE thread);
+  // Under registryLock_: closes a handle and forgets its loose record, since the value may name
+  // another handle from now on.
+  void CloseAndForget(HANDLE thread);
 
   // Under registryLock_: closes and removes the marked entries whose threads have ended, when
   // there are more of them than outstanding registrations. Only polls.
@@ -65,6 +89,7 @@ class ThreadRegistry {
   platform::CriticalSection startupLock_;
   platform::CriticalSection registryLock_;
   ThreadTable table_;
+  LooseHandles loose_;  // registryLock_; never walked
   // Owned; null when it could not be created. Made after the locks and the table, as the
   // members are declared: the process-wide objects come up in that order.
   HANDLE idleEvent_ = CreateIdleEvent();

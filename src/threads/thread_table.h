@@ -35,6 +35,21 @@ struct HandleOrder {
 using ThreadTable =
     std::map<HANDLE, ThreadEntry, HandleOrder, SeamAllocator<std::pair<const HANDLE, ThreadEntry>>>;
 
+// A handle the registry has been given but keeps outside the table, until the call that matches
+// it comes. A handle value is never reused while the handle is open, and each of these is open
+// until that call, so the value names the same thread until then.
+struct LooseHandle {
+  // Registrations refused while the registry was closed and not yet unregistered: the registry
+  // closes the handle at that unregistration.
+  uint32_t refused = 0;
+  // Unregistrations by the thread itself that came before its creator's registration: the
+  // registration, when it comes, is matched at once.
+  uint32_t unregisteredEarly = 0;
+};
+
+using LooseHandles =
+    std::map<HANDLE, LooseHandle, HandleOrder, SeamAllocator<std::pair<const HANDLE, LooseHandle>>>;
+
 }  // namespace varok
 
 #endif  // VAROK_SRC_THREADS_THREAD_TABLE_H

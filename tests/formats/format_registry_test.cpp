@@ -92,14 +92,17 @@ TEST_F(FormatRegistryTest, AValueWithoutANameIsRegisteredUnderTheEmptyName) {
   }
 }
 
-// Each row runs its operations after one registration at count 0, then puts the count back.
+// Each row runs its operations after one registration at count 0, then puts the count back. A
+// clear at count 0 changes nothing, so the count never goes below 0 and the next start and
+// clear still empty the registry.
 TEST_F(FormatRegistryTest, OnlyAClearThatBringsTheCountToZeroEmptiesTheRegistry) {
   struct Case {
     const char* operations;  // s: VDTStartFormats, c: VDTClearFormats
     bool registered;
   } cases[] = {
-      {"", true},      {"c", true},   {"sc", false},    {"ssc", true},
-      {"sscc", false}, {"csc", true}, {"ccssc", true},  {"ccsssc", false},
+      {"", true},      {"c", true},     {"sc", false},    {"ssc", true},
+      {"sscc", false}, {"csc", false},  {"ccsc", false},  {"ccssc", true},
+      {"scc", false},  {"sccsc", false}, {"ccsssc", true},
   };
   const NamedValue format = Table("F", {"a"});
   for (const Case& c : cases) {
@@ -112,11 +115,10 @@ TEST_F(FormatRegistryTest, OnlyAClearThatBringsTheCountToZeroEmptiesTheRegistry)
         ++count;
       } else {
         VDTClearFormats();
-        --count;
+        if (count > 0) --count;
       }
     }
     EXPECT_EQ(VDTCheckFormat("F", &format), c.registered) << c.operations;
-    for (; count < 0; ++count) VDTStartFormats();
     for (; count > 0; --count) VDTClearFormats();
   }
 }

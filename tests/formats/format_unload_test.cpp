@@ -41,10 +41,9 @@ TEST(FormatUnload, EntriesLeftAtUnloadKeepTheirReferences) {
     }
     ASSERT_TRUE(checkFormat("", &format));
 
-    clearFormats();  // a fresh library counts 0 -> -1 and keeps its formats
-    startFormats();  // back to 0
-    clearFormats();  // -1 again
-    EXPECT_TRUE(checkFormat("", &format)) << "no clear brought the count to exactly 0";
+    clearFormats();  // without a start: changes nothing
+    startFormats();  // a user that never clears: the entry stays until the unload
+    EXPECT_TRUE(checkFormat("", &format)) << "no clear brought the count to 0";
     EXPECT_EQ(guts->Count(), 2) << "the registry holds one reference";
   }
   EXPECT_TRUE(varok_test::CloseLibrary(library));

@@ -56,6 +56,8 @@ TEST_F(TimeReader, Durations) {
       {"   ", true, 0.0},
       {"1:60", kNo, 0},
       {"1:00:60", kNo, 0},
+      {"1:60:00", kNo, 0},     // minutes bounded after hours
+      {"1:00:60:00", kNo, 0},  // and after days and hours
       {"1:24:00:00", kNo, 0},
       {"1:2:3:4:5", kNo, 0},
       {"1.5:30", kNo, 0},

@@ -18,7 +18,7 @@ TEST(ThreadExports, TheRegistryIsClosedAtLoadAndReachedThroughTheEntryTable) {
   const EntryTable& table = GetEntryTable();
 
   TestThread refused;
-  table.slot3_RegisterThreadHandle(refused.handle());  // before any ThreadStartup: dropped
+  table.slot3_RegisterThreadHandle(refused.handle());  // before any ThreadStartup: refused
   ThreadStartup();
   TestThread accepted;
   table.slot3_RegisterThreadHandle(accepted.handle());
@@ -26,9 +26,45 @@ TEST(ThreadExports, TheRegistryIsClosedAtLoadAndReachedThroughTheEntryTable) {
   accepted.Release();
   table.slot2_UnregisterThreadHandle(accepted.handle(), accepted.id());
   EXPECT_FALSE(accepted.HandleOpen()) << "closed by the creator's unregistration";
+  table.slot2_UnregisterThreadHandle(refused.handle(), refused.id());
+  EXPECT_FALSE(refused.HandleOpen()) << "a refused handle is closed by its unregistration too";
   ThreadCleanup();
-  EXPECT_TRUE(refused.HandleOpen()) << "a refused handle stays with its caller";
-  EXPECT_TRUE(varok_test::CloseThreadHandle(refused.handle()));
+}
+
+// The client's way to be sure of the order: the thread is started suspended, registered, and
+// only then let run, so its own unregistration always finds its registration. The thread reads
+// its handle and id, stored before it runs.
+struct SuspendedWorker {
+  HANDLE handle = nullptr;
+  uint32_t id = 0;
+  bool ran = false;
+};
+void RunSuspendedWorker(void* raw) {
+  auto* worker = static_cast<SuspendedWorker*>(raw);
+  worker->ran = true;
+  UnregisterThreadHandle(worker->handle, worker->id);
+}
+
+TEST(ThreadExports, AThreadStartedSuspendedIsRegisteredBeforeItRuns) {
+  constexpr int kThreads = 50;
+  const uint32_t openBefore = varok_test::OpenHandles();
+  std::vector<SuspendedWorker> workers(kThreads);
+  ThreadStartup();
+  for (SuspendedWorker& worker : workers) {
+    worker.handle = varok_test::StartSuspendedThread(&RunSuspendedWorker, &worker, &worker.id);
+    ASSERT_NE(worker.handle, nullptr);
+    RegisterThreadHandle(worker.handle);
+    varok_test::ResumeThread(worker.handle);
+  }
+  ThreadCleanup();  // waits for every one of them
+  int ran = 0, stillOpen = 0;
+  for (const SuspendedWorker& worker : workers) {
+    ran += worker.ran ? 1 : 0;
+    stillOpen += varok_test::IsOpen(worker.handle, worker.id) ? 1 : 0;
+  }
+  EXPECT_EQ(ran, kThreads);
+  EXPECT_EQ(stillOpen, 0);
+  EXPECT_EQ(varok_test::OpenHandles(), openBefore);
 }
 
 // Several creators at once, each inside its own nested startup and cleanup, start short
@@ -81,10 +117,9 @@ TEST(ThreadExports, ManyShortThreadsFromSeveralCreatorsAreAllClosedOnce) {
   for (const auto& mine : workers)
     for (const Worker& w : mine) stillOpen += w.thread->HandleOpen() ? 1 : 0;
   EXPECT_EQ(stillOpen, 0);
-  if (varok_test::kCountsHandles) {
-    EXPECT_EQ(varok_test::OpenHandles(), openBefore);
-    EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "no handle was closed twice";
-  }
+  workers.clear();  // their latches may hold handles of the run-time's own
+  EXPECT_EQ(varok_test::OpenHandles(), openBefore);
+  EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "no handle was closed twice";
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "frame/testing_hooks.h"
 #include "support/test_thread.h"
@@ -17,7 +20,9 @@ using varok_test::TestThread;
 class ThreadRegistryTest : public ::testing::Test {
  protected:
   ThreadRegistryTest()
-      : idle_(platform::CreateEventA(nullptr, 1, 1, nullptr)), registry_(idle_), failedCloses_(varok_test::FailedCloses()) {}
+      : idle_(platform::CreateEventA(nullptr, 1, 1, nullptr)),
+        registry_(idle_),
+        failedCloses_(varok_test::FailedCloses()) {}
   ~ThreadRegistryTest() override {
     EXPECT_EQ(varok_test::FailedCloses(), failedCloses_) << "no handle was closed twice";
   }
@@ -32,6 +37,21 @@ class ThreadRegistryTest : public ::testing::Test {
   // Waits, by yielding, until a final cleanup running elsewhere has closed the registry.
   void WaitUntilClosing() {
     while (!registry_.State().closing) std::this_thread::yield();
+  }
+  // Runs the final cleanup on another thread, then lets `thread` finish by opening `hold`;
+  // answers whether the thread's body had returned when the cleanup returned.
+  bool CleanupWaitsFor(const TestThread& thread, Latch& hold) {
+    Latch cleaning;
+    bool endedAtReturn = false;
+    std::thread cleanup([&] {
+      cleaning.Open();
+      registry_.Cleanup();
+      endedAtReturn = thread.BodyReturned();
+    });
+    cleaning.Wait();
+    hold.Open();
+    cleanup.join();
+    return endedAtReturn;
   }
   // Unregisters `thread` from itself once released.
   static void UnregisterSelf(ThreadRegistry& registry, TestThread& thread) {
@@ -49,17 +69,133 @@ TEST_F(ThreadRegistryTest, BeforeTheFirstStartupRegistrationsAreRefused) {
   EXPECT_TRUE(registry_.State().entries.empty());
   EXPECT_EQ(registry_.State().outstandingCount, 0u);
   EXPECT_TRUE(Idle());
-
-  // A refused handle stays the caller's: unregistering it while closed neither counts nor
-  // closes it, and a later final cleanup does not wait for it.
   thread.Release();
   registry_.Unregister(thread.handle(), thread.id());
-  EXPECT_EQ(registry_.State().outstandingCount, 0u);
-  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(thread.HandleOpen());
   registry_.Startup();
+  registry_.Cleanup();  // does not wait for a refused thread
+}
+
+// A refused handle is the registry's all the same: its unregistration closes it, once, whether
+// the creator or the thread itself makes it, and counts nothing.
+TEST_F(ThreadRegistryTest, ARefusedHandleIsClosedByItsUnregistration) {
+  struct Case {
+    const char* when;
+    bool duringTheDrain;  // else before the first startup
+    bool bySelf;
+  } cases[] = {
+      {"before the first startup, by its creator", false, false},
+      {"before the first startup, by itself", false, true},
+      {"during the final drain, by its creator", true, false},
+      {"during the final drain, by itself", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    std::unique_ptr<TestThread> held;  // keeps the drain going
+    std::thread cleanup;
+    if (c.duringTheDrain) {
+      registry_.Startup();
+      held = std::make_unique<TestThread>(
+          [this](TestThread& self) { UnregisterSelf(registry_, self); });
+      registry_.Register(held->handle());
+      cleanup = std::thread([this] { registry_.Cleanup(); });
+      WaitUntilClosing();
+    }
+    Latch unregistered;
+    TestThread refused([&](TestThread& self) {
+      if (c.bySelf) UnregisterSelf(registry_, self);
+      unregistered.Open();
+    });
+    registry_.Register(refused.handle());
+    EXPECT_TRUE(refused.HandleOpen()) << "kept until its unregistration";
+    refused.Release();
+    if (c.bySelf)
+      unregistered.Wait();
+    else
+      registry_.Unregister(refused.handle(), refused.id());
+    EXPECT_FALSE(refused.HandleOpen());
+    EXPECT_EQ(registry_.State().looseHandles, 0u);
+    EXPECT_EQ(registry_.State().outstandingCount, c.duringTheDrain ? 1u : 0u);
+
+    if (c.duringTheDrain) {
+      held->Release();
+      cleanup.join();
+    } else {
+      registry_.Startup();
+      registry_.Cleanup();
+    }
+    EXPECT_TRUE(registry_.State().entries.empty());
+  }
+}
+
+// The thread's own unregistration comes before its creator's registration: the registration
+// finds it and is matched at once, so the final cleanup does not wait for an unregistration
+// that already happened. Registered while open, the thread is still awaited and then closed;
+// registered while closed, its handle is closed by that registration.
+TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "registered while open" : "registered while closed");
+    if (open) registry_.Startup();
+    Latch unregistered, hold;
+    TestThread thread([&](TestThread& self) {
+      UnregisterSelf(registry_, self);
+      unregistered.Open();
+      hold.Wait();  // still running after its unregistration
+    });
+    thread.Release();
+    unregistered.Wait();
+    EXPECT_EQ(EntryOf(thread), 0);
+    EXPECT_EQ(registry_.State().looseHandles, 1u);
+
+    registry_.Register(thread.handle());
+    EXPECT_EQ(registry_.State().looseHandles, 0u);
+    EXPECT_EQ(registry_.State().outstandingCount, 0u);
+    EXPECT_TRUE(Idle());
+    if (open) {
+      EXPECT_EQ(EntryOf(thread), 2) << "marked, as after a self-unregistration";
+      EXPECT_EQ(registry_.State().finishedCount, 1u);
+      EXPECT_TRUE(thread.HandleOpen());
+      EXPECT_TRUE(CleanupWaitsFor(thread, hold)) << "the final cleanup waits for the thread";
+    } else {
+      EXPECT_EQ(EntryOf(thread), 0);
+      hold.Open();
+    }
+    EXPECT_FALSE(thread.HandleOpen());
+    EXPECT_TRUE(registry_.State().entries.empty());
+  }
+}
+
+// A thread unregisters itself, and then its creator unregisters the same handle: the creator's
+// call removes the marked entry and closes the handle, and the mark leaves the count with it,
+// so that later sweeps weigh only the marks really left.
+TEST_F(ThreadRegistryTest, ACreatorUnregistrationAfterTheThreadsOwnRemovesTheMark) {
+  registry_.Startup();
+  TestThread thread([this](TestThread& self) { UnregisterSelf(registry_, self); });
+  registry_.Register(thread.handle());
+  thread.Release();
+  thread.WaitForBody();
+  EXPECT_EQ(EntryOf(thread), 2);
+  EXPECT_EQ(registry_.State().finishedCount, 1u);
+
+  registry_.Unregister(thread.handle(), thread.id());
+  EXPECT_EQ(EntryOf(thread), 0);
+  EXPECT_FALSE(thread.HandleOpen());
+  EXPECT_EQ(registry_.State().finishedCount, 0u);
+  EXPECT_EQ(registry_.State().outstandingCount, 0u);
+
+  // One mark and one registration outstanding when the last one is unregistered: no sweep, so
+  // the ended thread stays for the final cleanup. A mark counted too many would sweep it.
+  TestThread ended([this](TestThread& self) { UnregisterSelf(registry_, self); });
+  TestThread outstanding;
+  registry_.Register(ended.handle());
+  registry_.Register(outstanding.handle());
+  ended.Release();
+  ASSERT_TRUE(varok_test::WaitFor(ended.handle()));
+  outstanding.Release();
+  registry_.Unregister(outstanding.handle(), outstanding.id());
+  EXPECT_EQ(EntryOf(ended), 2);
   registry_.Cleanup();
-  EXPECT_TRUE(thread.HandleOpen());
-  EXPECT_TRUE(varok_test::CloseThreadHandle(thread.handle()));
+  EXPECT_FALSE(ended.HandleOpen());
 }
 
 TEST_F(ThreadRegistryTest, NestedPairsDrainOnlyOnTheOutermostCleanup) {
@@ -88,7 +224,8 @@ TEST_F(ThreadRegistryTest, UnmatchedCleanupTakesTheCountBelowZero) {
   registry_.Startup();  // finds 0: opens
   EXPECT_FALSE(registry_.State().closing);
   registry_.Cleanup();
-  EXPECT_TRUE(varok_test::CloseThreadHandle(refused.handle()));
+  refused.Release();
+  registry_.Unregister(refused.handle(), refused.id());
 }
 
 TEST_F(ThreadRegistryTest, CreatorUnregistrationReturnsAfterTheThreadEndedAndClosesIt) {
@@ -143,18 +280,7 @@ TEST_F(ThreadRegistryTest, SelfUnregistrationKeepsTheMarkedHandleForTheFinalClea
   EXPECT_EQ(registry_.State().outstandingCount, 0u);
   EXPECT_TRUE(Idle()) << "it was the last outstanding registration";
   EXPECT_TRUE(thread.HandleOpen());
-
-  Latch cleaning;
-  bool endedAtReturn = false;
-  std::thread cleanup([&] {
-    cleaning.Open();
-    registry_.Cleanup();
-    endedAtReturn = thread.BodyReturned();
-  });
-  cleaning.Wait();
-  hold.Open();
-  cleanup.join();
-  EXPECT_TRUE(endedAtReturn) << "the final cleanup waits for the marked thread";
+  EXPECT_TRUE(CleanupWaitsFor(thread, hold)) << "the final cleanup waits for the marked thread";
   EXPECT_FALSE(thread.HandleOpen());
   EXPECT_TRUE(registry_.State().entries.empty());
   EXPECT_EQ(registry_.State().finishedCount, 0u);
@@ -305,6 +431,55 @@ TEST_F(ThreadRegistryTest, ARegistrationWithNoRoomForItsEntryIsDropped) {
   registry_.Cleanup();
 }
 
+// Registrations from several threads at once while another thread reads the registry: each
+// one is counted and in the table, and the reader never sees the two disagree. Signalled events
+// stand in for ended threads, and the registry has no idle event, so nothing but the registry's
+// own lock orders the registrations (the layer's calls take locks of their own, which would
+// hide a registration that skipped it from ThreadSanitizer).
+TEST(ThreadRegistryConcurrency, RegistrationsFromManyThreadsAtOnceAreAllKept) {
+  constexpr size_t kRegistrars = 4;
+  constexpr size_t kHandlesEach = 400;
+  constexpr uint32_t kNotAThreadId = 0;  // no thread's id: unregistered "by another thread"
+  const uint32_t failedCloses = varok_test::FailedCloses();
+  ThreadRegistry registry(nullptr);
+  registry.Startup();
+  std::vector<HANDLE> handles;
+  for (size_t i = 0; i < kRegistrars * kHandlesEach; ++i)
+    handles.push_back(platform::CreateEventA(nullptr, 1, 1, nullptr));
+
+  std::atomic<bool> go{false};
+  std::atomic<size_t> registrarsDone{0};
+  size_t disagreements = 0;
+  std::thread reader([&] {
+    while (!go.load()) std::this_thread::yield();
+    while (registrarsDone.load() < kRegistrars) {
+      const ThreadRegistry::Snapshot state = registry.State();
+      if (state.entries.size() != state.outstandingCount) ++disagreements;
+    }
+  });
+  std::vector<std::thread> registrars;
+  for (size_t r = 0; r < kRegistrars; ++r) {
+    registrars.emplace_back([&, r] {
+      while (!go.load()) std::this_thread::yield();
+      for (size_t i = r * kHandlesEach; i < (r + 1) * kHandlesEach; ++i)
+        registry.Register(handles[i]);
+      ++registrarsDone;
+    });
+  }
+  go.store(true);
+  for (std::thread& registrar : registrars) registrar.join();
+  reader.join();
+
+  EXPECT_EQ(disagreements, 0u);
+  EXPECT_EQ(registry.State().entries.size(), handles.size());
+  EXPECT_EQ(registry.State().outstandingCount, handles.size());
+  for (HANDLE handle : handles) registry.Unregister(handle, kNotAThreadId);
+  EXPECT_TRUE(registry.State().entries.empty());
+  EXPECT_EQ(registry.State().outstandingCount, 0u);
+  EXPECT_EQ(varok_test::FailedCloses(), failedCloses) << "each handle was closed once";
+  registry.Cleanup();
+}
+
 TEST(ThreadRegistryWithoutIdleEvent, CleanupGoesStraightToWaitingForTheThreads) {
   ThreadRegistry registry(nullptr);
   registry.Startup();
@@ -334,7 +509,8 @@ TEST(ThreadRegistryWithoutIdleEvent, CleanupGoesStraightToWaitingForTheThreads) 
   EXPECT_FALSE(marked.HandleOpen());
   EXPECT_FALSE(running.HandleOpen());
   EXPECT_TRUE(registry.State().entries.empty());
-  EXPECT_EQ(registry.State().outstandingCount, 0u) << "the unmatched registration left with its entry";
+  EXPECT_EQ(registry.State().outstandingCount, 0u)
+      << "the unmatched registration left with its entry";
 }
 
 }  // namespace

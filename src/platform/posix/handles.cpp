@@ -22,6 +22,9 @@ struct Waitable {
   std::condition_variable changed;
   bool signalled = false;
   bool manualReset = true;
+  // Threads only: the thread's body waits (on `changed`) until this is 0. Under `mutex`.
+  bool isThread = false;
+  DWORD suspendCount = 0;
 };
 
 // The table of open handles. Never destroyed: threads may still end (and touch their objects)
@@ -75,6 +78,11 @@ struct ThreadStart {
 void* RunThread(void* raw) {
   std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
   currentThreadId = start->id;
+  {
+    Waitable& self = *start->done;
+    std::unique_lock<std::mutex> lock(self.mutex);
+    self.changed.wait(lock, [&self] { return self.suspendCount == 0; });
+  }
   start->fn(start->arg);
   Signal(*start->done, true);
   return nullptr;
@@ -136,12 +144,18 @@ BOOL CloseHandle(HANDLE handle) {
   return 1;
 }
 
-HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+namespace {
+
+HANDLE StartThreadWithSuspendCount(void (*fn)(void*), void* arg, uint32_t* threadId,
+                                   DWORD suspendCount) {
   std::unique_ptr<ThreadStart> start;
   HANDLE handle;
   try {
     auto done = std::make_shared<Waitable>();
-    start.reset(new ThreadStart{fn, arg, nextThreadId.fetch_add(1, std::memory_order_relaxed), done});
+    done->isThread = true;
+    done->suspendCount = suspendCount;  // before the thread exists: no lock needed
+    start.reset(
+        new ThreadStart{fn, arg, nextThreadId.fetch_add(1, std::memory_order_relaxed), done});
     handle = Open(std::move(done));
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -161,6 +175,25 @@ HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
   start.release();  // the new thread owns it now
   if (threadId) *threadId = id;
   return handle;
+}
+
+}  // namespace
+
+HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return StartThreadWithSuspendCount(fn, arg, threadId, 0);
+}
+
+HANDLE StartSuspendedThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return StartThreadWithSuspendCount(fn, arg, threadId, 1);
+}
+
+DWORD ResumeThread(HANDLE thread) {
+  std::shared_ptr<Waitable> object = Find(thread);
+  if (!object || !object->isThread) return kResumeFailed;
+  std::lock_guard<std::mutex> lock(object->mutex);
+  const DWORD previous = object->suspendCount;
+  if (previous != 0 && --object->suspendCount == 0) object->changed.notify_all();
+  return previous;
 }
 
 DWORD GetCurrentThreadId() {

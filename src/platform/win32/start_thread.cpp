@@ -1,4 +1,5 @@
-// StartThread on Windows: CreateThread with a trampoline that adapts the portable signature.
+// StartThread and StartSuspendedThread on Windows: CreateThread with a trampoline that adapts the
+// portable signature.
 #include <memory>
 #include <new>
 
@@ -21,17 +22,29 @@ DWORD WINAPI RunThread(LPVOID raw) {
 
 }  // namespace
 
-HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+namespace {
+
+HANDLE StartThreadWithFlags(void (*fn)(void*), void* arg, uint32_t* threadId, DWORD flags) {
   auto* start = new (std::nothrow) ThreadStart{fn, arg};
   if (!start) return nullptr;
   DWORD id = 0;
-  HANDLE thread = ::CreateThread(nullptr, 0, &RunThread, start, 0, &id);
+  HANDLE thread = ::CreateThread(nullptr, 0, &RunThread, start, flags, &id);
   if (!thread) {
     delete start;
     return nullptr;
   }
   if (threadId) *threadId = id;
   return thread;
+}
+
+}  // namespace
+
+HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return StartThreadWithFlags(fn, arg, threadId, 0);
+}
+
+HANDLE StartSuspendedThread(void (*fn)(void*), void* arg, uint32_t* threadId) {
+  return StartThreadWithFlags(fn, arg, threadId, CREATE_SUSPENDED);
 }
 
 }  // namespace platform

@@ -42,6 +42,7 @@ using ::InitializeCriticalSection;
 using ::LeaveCriticalSection;
 using ::OutputDebugStringA;
 using ::ResetEvent;
+using ::ResumeThread;
 using ::SetEvent;
 using ::WaitForSingleObject;
 
@@ -58,6 +59,7 @@ constexpr DWORD kInfinite = INFINITE;
 constexpr DWORD kWaitObject0 = WAIT_OBJECT_0;
 constexpr DWORD kWaitTimeout = WAIT_TIMEOUT;
 constexpr DWORD kWaitFailed = WAIT_FAILED;
+constexpr DWORD kResumeFailed = static_cast<DWORD>(-1);
 constexpr DWORD kDllProcessDetach = DLL_PROCESS_DETACH;
 constexpr DWORD kDllProcessAttach = DLL_PROCESS_ATTACH;
 
@@ -71,8 +73,10 @@ class ModuleLifetime {
   ModuleLifetime& operator=(const ModuleLifetime&) = delete;
 };
 
-// Starts fn(arg) with CreateThread; the handle is the real thread handle.
+// Start fn(arg) with CreateThread, running or (until ResumeThread) suspended; the handle is the
+// real thread handle.
 HANDLE StartThread(void (*fn)(void*), void* arg, uint32_t* threadId);
+HANDLE StartSuspendedThread(void (*fn)(void*), void* arg, uint32_t* threadId);
 
 }  // namespace platform
 }  // namespace varok
