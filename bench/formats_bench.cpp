@@ -24,13 +24,15 @@ std::vector<Alternative> Check() {
        }},
       {"getat_walk",
        [format](unsigned, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) Keep(WalkKinds(format->prototype.value, format->value.value));
+         for (uint64_t i = 0; i < n; ++i)
+           Keep(WalkKinds(format->prototype.value, format->value.value));
        }},
   };
 }
 
 [[maybe_unused]] const bool registered = [] {
-  RegisterPaired("formats/check/8x1000", [] { return Check(); }, 1, kMembers * kRecords);
+  RegisterPaired(
+      "formats/check/8x1000", [] { return Check(); }, 1, kMembers * kRecords);
   return true;
 }();
 

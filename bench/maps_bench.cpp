@@ -53,11 +53,13 @@ std::vector<Alternative> Find(size_t count) {
        }},
       {"std_map",
        [=](unsigned, uint64_t n) {
-         Cycle(count, n, [&](size_t i) { Keep(maps->ordered.find(maps->names.queries[i])->second); });
+         Cycle(count, n,
+               [&](size_t i) { Keep(maps->ordered.find(maps->names.queries[i])->second); });
        }},
       {"unordered_map",
        [=](unsigned, uint64_t n) {
-         Cycle(count, n, [&](size_t i) { Keep(maps->hashed.find(Folded(maps->names.queries[i]))->second); });
+         Cycle(count, n,
+               [&](size_t i) { Keep(maps->hashed.find(Folded(maps->names.queries[i]))->second); });
        }},
   };
 }

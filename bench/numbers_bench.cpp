@@ -15,8 +15,8 @@
 
 #include "support/number_corpora.h"
 #include "support/paired_benchmark.h"
-#include "varok/text.h"
 #include "varok/exports.h"
+#include "varok/text.h"
 #include "varok/vardata.h"
 
 namespace varok {
@@ -61,7 +61,8 @@ std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
       {"varok",
        [corpus, size](unsigned, uint64_t n) {
          const std::vector<std::string>& all = corpus->texts;
-         ReadTexts(size, n, [&](size_t i, double* value) { return TextToNumber(all[i].c_str(), value); });
+         ReadTexts(size, n,
+                   [&](size_t i, double* value) { return TextToNumber(all[i].c_str(), value); });
        }},
       {"strtod",
        [corpus, size](unsigned, uint64_t n) {
@@ -76,14 +77,17 @@ std::vector<Alternative> AgainstOtherParsers(std::vector<std::string> texts) {
        [corpus, size](unsigned, uint64_t n) {
          const std::vector<std::string>& all = corpus->texts;
          ReadTexts(size, n, [&](size_t i, double* value) {
-           return TookWholeText(std::from_chars(all[i].data(), all[i].data() + all[i].size(), *value), all[i]);
+           return TookWholeText(
+               std::from_chars(all[i].data(), all[i].data() + all[i].size(), *value), all[i]);
          });
        }},
       {"fast_float",
        [corpus, size](unsigned, uint64_t n) {
          const std::vector<std::string>& all = corpus->texts;
          ReadTexts(size, n, [&](size_t i, double* value) {
-           return TookWholeText(fast_float::from_chars(all[i].data(), all[i].data() + all[i].size(), *value), all[i]);
+           return TookWholeText(
+               fast_float::from_chars(all[i].data(), all[i].data() + all[i].size(), *value),
+               all[i]);
          });
        }},
   };
@@ -95,13 +99,17 @@ std::vector<Alternative> ToDoubleAgainstNumber(std::vector<std::string> texts) {
   auto corpus = std::make_shared<Corpus>(std::move(texts), true);
   size_t size = corpus->texts.size();
   auto valueTexts = std::make_shared<std::vector<const char*>>();
-  for (const VarData& value : corpus->values) valueTexts->push_back(static_cast<IVarDataAnsi*>(value.Guts())->Text());
+  for (const VarData& value : corpus->values)
+    valueTexts->push_back(static_cast<IVarDataAnsi*>(value.Guts())->Text());
   return {
       {"ToDouble",
-       [=](unsigned, uint64_t n) { Cycle(size, n, [&](size_t i) { Keep(corpus->values[i].ToDouble()); }); }},
+       [=](unsigned, uint64_t n) {
+         Cycle(size, n, [&](size_t i) { Keep(corpus->values[i].ToDouble()); });
+       }},
       {"TextToNumber",
        [=](unsigned, uint64_t n) {
-         ReadTexts(size, n, [&](size_t i, double* value) { return TextToNumber((*valueTexts)[i], value); });
+         ReadTexts(size, n,
+                   [&](size_t i, double* value) { return TextToNumber((*valueTexts)[i], value); });
        }},
   };
 }
@@ -112,11 +120,15 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
   return {
       {"wide",
        [=](unsigned, uint64_t n) {
-         ReadTexts(size, n, [&](size_t i, double* value) { return WideTextToNumber(corpus->wide[i].c_str(), value); });
+         ReadTexts(size, n, [&](size_t i, double* value) {
+           return WideTextToNumber(corpus->wide[i].c_str(), value);
+         });
        }},
       {"narrow",
        [=](unsigned, uint64_t n) {
-         ReadTexts(size, n, [&](size_t i, double* value) { return TextToNumber(corpus->texts[i].c_str(), value); });
+         ReadTexts(size, n, [&](size_t i, double* value) {
+           return TextToNumber(corpus->texts[i].c_str(), value);
+         });
        }},
   };
 }
@@ -131,7 +143,9 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
   RegisterPaired("numbers/digits_17", [] { return AgainstOtherParsers(kDigits17); });
   RegisterPaired("numbers/not_numbers", [] { return AgainstOtherParsers(kWords); });
   RegisterPaired("numbers/to_double_mix", [] { return ToDoubleAgainstNumber(Mix()); });
-  RegisterPaired("numbers/to_double_numbers_only", [] { return ToDoubleAgainstNumber(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17})); });
+  RegisterPaired("numbers/to_double_numbers_only", [] {
+    return ToDoubleAgainstNumber(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17}));
+  });
   RegisterPaired("numbers/utf16_mix", [] { return WideAgainstNarrow(Mix()); });
   return true;
 }();

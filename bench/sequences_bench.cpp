@@ -108,8 +108,10 @@ std::vector<Alternative> GetAt(uint32_t size) {
 [[maybe_unused]] const bool registered = [] {
   for (uint32_t size : {1000u, 100000u}) {
     std::string suffix = std::to_string(size);
-    RegisterPaired("sequences/append_doubles/" + suffix, [size] { return AppendDoubles(size); }, 1, size);
-    RegisterPaired("sequences/append_strings/" + suffix, [size] { return AppendStrings(size); }, 1, size);
+    RegisterPaired(
+        "sequences/append_doubles/" + suffix, [size] { return AppendDoubles(size); }, 1, size);
+    RegisterPaired(
+        "sequences/append_strings/" + suffix, [size] { return AppendStrings(size); }, 1, size);
   }
   RegisterPaired("sequences/get_at/1000", [] { return GetAt(1000); });
   return true;

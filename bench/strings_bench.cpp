@@ -36,11 +36,13 @@ std::vector<Alternative> CopyAndDestroy(const std::string& text) {
 }
 
 // Pairs that differ early, late, only in letter case, and in length.
+// clang-format off
 const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"Width", "height"},           {"member_count", "MEMBER_COUNT"},   {"RecordIndex", "recordindey"},
     {"a", "ab"},                   {"FormatName", "formatname2"},      {"x", "Y"},
     {"customer_address_line_2", "Customer_Address_Line_1"},           {"id", "ID"},
 };
+// clang-format on
 
 std::vector<Alternative> Ordering() {
   struct Texts {
@@ -48,7 +50,8 @@ std::vector<Alternative> Ordering() {
     std::vector<std::pair<std::string, std::string>> plain = kPairs;
   };
   auto texts = std::make_shared<Texts>();
-  for (const auto& [a, b] : kPairs) texts->shared.emplace_back(AString(a.c_str()), AString(b.c_str()));
+  for (const auto& [a, b] : kPairs)
+    texts->shared.emplace_back(AString(a.c_str()), AString(b.c_str()));
   size_t size = kPairs.size();
   return {
       {"varok",
@@ -70,7 +73,8 @@ std::vector<Alternative> Ordering() {
 
 [[maybe_unused]] const bool registered = [] {
   RegisterPaired("strings/copy/5", [] { return CopyAndDestroy("Width"); });
-  RegisterPaired("strings/copy/40", [] { return CopyAndDestroy("customer_shipping_address_second_line_40"); });
+  RegisterPaired("strings/copy/40",
+                 [] { return CopyAndDestroy("customer_shipping_address_second_line_40"); });
   RegisterPaired("strings/order", [] { return Ordering(); });
   return true;
 }();

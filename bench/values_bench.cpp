@@ -26,7 +26,8 @@ struct Padding {
 // The smallest guts class: the library's common guts base and nothing else.
 class CountedGuts final : public GutsObject<CountedGuts, IVarDataGuts> {
  public:
-  static constexpr InterfaceEntry kInterfaces[] = {{&IID_IUnknown, false}, {&IID_IVarDataGuts, false}};
+  static constexpr InterfaceEntry kInterfaces[] = {{&IID_IUnknown, false},
+                                                   {&IID_IVarDataGuts, false}};
   bool VRK_STDCALL ToBool() override { return false; }
   double VRK_STDCALL ToDouble() override { return 0; }
   int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
@@ -114,10 +115,12 @@ std::vector<Alternative> CopyDestroyAlternatives(unsigned threads, bool shareOne
   RegisterPaired("values/copy_destroy/threads:1", [] { return CopyDestroyAlternatives(1, true); });
   for (unsigned threads : {2u, 4u, 8u}) {
     std::string suffix = "/threads:" + std::to_string(threads);
-    RegisterPaired("values/copy_destroy/one_object" + suffix,
-                   [threads] { return CopyDestroyAlternatives(threads, true); }, threads);
-    RegisterPaired("values/copy_destroy/separate_objects" + suffix,
-                   [threads] { return CopyDestroyAlternatives(threads, false); }, threads);
+    RegisterPaired(
+        "values/copy_destroy/one_object" + suffix,
+        [threads] { return CopyDestroyAlternatives(threads, true); }, threads);
+    RegisterPaired(
+        "values/copy_destroy/separate_objects" + suffix,
+        [threads] { return CopyDestroyAlternatives(threads, false); }, threads);
   }
   return true;
 }();

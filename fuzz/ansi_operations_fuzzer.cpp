@@ -39,13 +39,15 @@ std::string Uppered(std::string s) {
   for (char& c : s) c = Upper(static_cast<unsigned char>(c));
   return s;
 }
-// Each run: its first byte upper-cased, the letters after it lowered, then the non-letters as they are.
+// Each run: its first byte upper-cased, the letters after it lowered, then the non-letters as they
+// are.
 std::string Capitalized(const std::string& s) {
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
     out += Upper(static_cast<unsigned char>(s[i++]));
-    while (i < s.size() && IsLetter(static_cast<unsigned char>(s[i]))) out += Lower(static_cast<unsigned char>(s[i++]));
+    while (i < s.size() && IsLetter(static_cast<unsigned char>(s[i])))
+      out += Lower(static_cast<unsigned char>(s[i++]));
     while (i < s.size() && !IsLetter(static_cast<unsigned char>(s[i]))) out += s[i++];
   }
   return out;
@@ -66,7 +68,8 @@ struct Entry {
 void Put(Entry& entry, IAnsiGuts* guts, std::string model) {
   Expect(guts != nullptr, "a building operation answered null with memory to spare");
   Expect(guts->Length() == model.size(), "recorded length");
-  Expect(std::memcmp(guts->Text(), model.data(), model.size()) == 0 && guts->Text()[model.size()] == '\0',
+  Expect(std::memcmp(guts->Text(), model.data(), model.size()) == 0 &&
+             guts->Text()[model.size()] == '\0',
          "text");
   if (entry.guts) entry.guts->Release();
   entry.guts = guts;
@@ -121,7 +124,8 @@ void RunScript(FuzzedDataProvider& input) {
         break;
       }
       case 3: {
-        uint32_t start = input.ConsumeIntegral<uint32_t>(), count = input.ConsumeIntegral<uint32_t>();
+        uint32_t start = input.ConsumeIntegral<uint32_t>(),
+                 count = input.ConsumeIntegral<uint32_t>();
         Put(target, s->Mid(start, count), start > length ? std::string() : m.substr(start, count));
         break;
       }
@@ -131,24 +135,31 @@ void RunScript(FuzzedDataProvider& input) {
         break;
       }
       case 5:
-        if (m.size() + other.model.size() <= kLongestText) Put(target, s->Concat(other.guts), m + other.model);
+        if (m.size() + other.model.size() <= kLongestText)
+          Put(target, s->Concat(other.guts), m + other.model);
         break;
       case 6: Put(target, s->ToLower(), Lowered(m)); break;
       case 7: Put(target, s->ToUpper(), Uppered(m)); break;
       case 8: Put(target, s->Capitalize(), Capitalized(m)); break;
       case 9: {
         std::string text = TextArgument(input);
-        Expect(Sign(s->CompareNoCase(text.c_str())) == CompareNoCaseModel(m, text), "CompareNoCase text");
+        Expect(Sign(s->CompareNoCase(text.c_str())) == CompareNoCaseModel(m, text),
+               "CompareNoCase text");
         Expect(s->CompareExact(text.c_str()) == CompareExactModel(m, text), "CompareExact text");
         break;
       }
       case 10:
-        Expect(Sign(s->CompareNoCase(other.guts)) == CompareNoCaseModel(m, other.model), "CompareNoCase guts");
-        Expect(s->CompareExact(other.guts) == CompareExactModel(m, other.model), "CompareExact guts");
+        Expect(Sign(s->CompareNoCase(other.guts)) == CompareNoCaseModel(m, other.model),
+               "CompareNoCase guts");
+        Expect(s->CompareExact(other.guts) == CompareExactModel(m, other.model),
+               "CompareExact guts");
         break;
       case 11:  // null arguments read as the empty text
-        Expect(Sign(s->CompareNoCase(static_cast<const char*>(nullptr))) == CompareNoCaseModel(m, ""), "null text");
-        Expect(s->CompareExact(static_cast<IAnsiGuts*>(nullptr)) == CompareExactModel(m, ""), "null guts");
+        Expect(
+            Sign(s->CompareNoCase(static_cast<const char*>(nullptr))) == CompareNoCaseModel(m, ""),
+            "null text");
+        Expect(s->CompareExact(static_cast<IAnsiGuts*>(nullptr)) == CompareExactModel(m, ""),
+               "null guts");
         Put(target, s->Concat(static_cast<const char*>(nullptr)), m);
         break;
       case 12: {  // the value view compares as CompareNoCase does, and shares the object

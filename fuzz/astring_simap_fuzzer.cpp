@@ -39,7 +39,9 @@ std::string Folded(std::string s) {
 }
 
 // Texts here hold no NUL, so comparing ignoring case is comparing the folded texts.
-int CompareModel(const std::string& a, const std::string& b) { return Sign(Folded(a).compare(Folded(b))); }
+int CompareModel(const std::string& a, const std::string& b) {
+  return Sign(Folded(a).compare(Folded(b)));
+}
 
 // Any bytes but NUL.
 std::string Text(FuzzedDataProvider& input, size_t most) {
@@ -52,7 +54,8 @@ std::string Text(FuzzedDataProvider& input, size_t most) {
 void CheckString(const AString& s, const std::string& model) {
   Expect(s.Length() == model.size(), "length");
   Expect(s.Capacity() >= s.Length(), "capacity below length");
-  Expect(std::memcmp(s.CStr(), model.data(), model.size()) == 0 && s.CStr()[model.size()] == '\0', "text");
+  Expect(std::memcmp(s.CStr(), model.data(), model.size()) == 0 && s.CStr()[model.size()] == '\0',
+         "text");
 }
 
 // Holders of one buffer found in the pool can never exceed the count the buffer carries.
@@ -63,7 +66,8 @@ void CheckShares(const AString* pool) {
     size_t holders = 0;
     for (size_t j = 0; j < kStrings; ++j) holders += pool[j].CStr() == chars;
     const uint8_t count = static_cast<uint8_t>(chars[-1]);
-    Expect(count == AString::kNeverShared || holders <= size_t{count} + 1u, "share count below holders");
+    Expect(count == AString::kNeverShared || holders <= size_t{count} + 1u,
+           "share count below holders");
   }
 }
 
@@ -97,7 +101,8 @@ void RunScript(FuzzedDataProvider& input) {
         models[a] = std::string(models[b]);
         break;
       case 3: {  // partial assignment, to itself too; a start beyond the end raises
-        uint32_t start = input.ConsumeIntegralInRange<uint32_t>(0, static_cast<uint32_t>(models[b].size()) + 2);
+        uint32_t start =
+            input.ConsumeIntegralInRange<uint32_t>(0, static_cast<uint32_t>(models[b].size()) + 2);
         uint32_t count = input.ConsumeBool() ? AString::kAll : input.ConsumeIntegral<uint32_t>();
         const std::string before = models[a];
         try {
@@ -111,7 +116,8 @@ void RunScript(FuzzedDataProvider& input) {
         break;
       }
       case 4: {  // comparison of a part with another text
-        uint32_t start = input.ConsumeIntegralInRange<uint32_t>(0, static_cast<uint32_t>(models[a].size()) + 1);
+        uint32_t start =
+            input.ConsumeIntegralInRange<uint32_t>(0, static_cast<uint32_t>(models[a].size()) + 1);
         uint32_t count = input.ConsumeIntegral<uint32_t>();
         try {
           int32_t order = pool[a].Compare(start, count, pool[b].CStr(), pool[b].Length());
@@ -168,7 +174,8 @@ void RunScript(FuzzedDataProvider& input) {
         if (!handles[h]) break;
         {
           auto found = maps[h].find(Folded(models[a]));
-          Expect(SIMapFind(handles[h], &pool[a]) == (found == maps[h].end() ? -1 : found->second), "SIMapFind");
+          Expect(SIMapFind(handles[h], &pool[a]) == (found == maps[h].end() ? -1 : found->second),
+                 "SIMapFind");
           Expect(SIMapSize(handles[h]) == maps[h].size(), "SIMapSize");
         }
         break;

@@ -122,7 +122,9 @@ struct Slot {
   NamesModel names;
 };
 
-bool SameName(const std::string& a, const std::string& b) { return a.size() == b.size() && Folded(a) == Folded(b); }
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && Folded(a) == Folded(b);
+}
 
 bool ModelConforms(const RegistryModel& registry, const std::string& name, const Slot& slot) {
   if (!SameName(FormatNameOf(slot.named.value), name)) return false;
@@ -146,7 +148,9 @@ bool ModelConforms(const RegistryModel& registry, const std::string& name, const
 
 // --- building values from the input -----------------------------------------------------------
 
-VarData Ansi(const std::string& text) { return VarData::Adopt(KindAnsi, NewAnsiGuts(text.c_str())); }
+VarData Ansi(const std::string& text) {
+  return VarData::Adopt(KindAnsi, NewAnsiGuts(text.c_str()));
+}
 
 VarData NewSequence() {
   VarData sequence = VarData::Adopt(KindSequence, NewVectorGuts());
@@ -185,7 +189,8 @@ VarData FuzzedValue(FuzzedDataProvider& input, int depth) {
     default: {
       VarData sequence = NewSequence();
       for (size_t n = input.ConsumeIntegralInRange<size_t>(0, 3); n > 0; --n)
-        Store(sequence, input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex), FuzzedValue(input, depth - 1));
+        Store(sequence, input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex),
+              FuzzedValue(input, depth - 1));
       return sequence;
     }
   }
@@ -211,11 +216,13 @@ void BuildTable(FuzzedDataProvider& input, Slot& slot) {
     return;
   }
   const VarData header = NewSequence();
-  Store(header, 0, input.ConsumeIntegralInRange(0, 7) == 0 ? FuzzedValue(input, 0) : Ansi(FuzzedName(input)));
+  Store(header, 0,
+        input.ConsumeIntegralInRange(0, 7) == 0 ? FuzzedValue(input, 0) : Ansi(FuzzedName(input)));
   const uint32_t members = input.ConsumeIntegralInRange<uint32_t>(0, 4);
   for (uint32_t m = 0; m < members; ++m) {
     const std::string name = FuzzedName(input);
-    Store(header, m + 1, input.ConsumeIntegralInRange(0, 7) == 0 ? FuzzedValue(input, 0) : Ansi(name));
+    Store(header, m + 1,
+          input.ConsumeIntegralInRange(0, 7) == 0 ? FuzzedValue(input, 0) : Ansi(name));
     // Mostly the member's own index; sometimes another one, -1, or none at all.
     switch (input.ConsumeIntegralInRange(0, 7)) {
       case 0: break;
@@ -242,7 +249,10 @@ void BuildTable(FuzzedDataProvider& input, Slot& slot) {
 // record (all possibly shared with registered prototypes and with other slots), or none.
 VarData ChangeableSequence(FuzzedDataProvider& input, const Slot& slot) {
   const VarData& table = slot.named.value;
-  const VarData part = input.ConsumeBool() ? table : ElementOf(table, input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex));
+  const VarData part =
+      input.ConsumeBool()
+          ? table
+          : ElementOf(table, input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex));
   return part.Kind() == KindSequence && part.Guts() ? part : VarData::Missing();
 }
 
@@ -284,7 +294,8 @@ void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)
       case 6: {  // change a sequence in place: a registered prototype sharing it sees the change
         const VarData sequence = ChangeableSequence(input, slot);
         if (sequence.Kind() == KindSequence)
-          Store(sequence, input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex), FuzzedValue(input, 1));
+          Store(sequence, input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex),
+                FuzzedValue(input, 1));
         break;
       }
       case 7: {  // a name added through the slot's handle reaches no registered format
@@ -332,6 +343,7 @@ void RunFormatScript(FuzzedDataProvider& input) {
 }  // namespace varok
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return varok_fuzz::RunLeakChecked(data, size, &varok::RunFormatScript,
-                                    "blocks left live after the registry was emptied and every value released");
+  return varok_fuzz::RunLeakChecked(
+      data, size, &varok::RunFormatScript,
+      "blocks left live after the registry was emptied and every value released");
 }

@@ -107,7 +107,8 @@ inline ModelNumber ReadNumberModel(const char* text, size_t length) {
     size_t digits = i;
     while (IsDigit(at(i))) {
       exponent = static_cast<uint16_t>(exponent * 10 + (at(i) - '0'));
-      if (result.writtenExponent <= 1000000) result.writtenExponent = result.writtenExponent * 10 + (at(i) - '0');
+      if (result.writtenExponent <= 1000000)
+        result.writtenExponent = result.writtenExponent * 10 + (at(i) - '0');
       ++i;
     }
     if (i == digits) return result;

@@ -45,7 +45,9 @@ struct Node {
   IVarDataSequence* guts = nullptr;  // the real sequence this node stands for (not owned)
 };
 
-IVarDataSequence* SequenceOf(const VarData& value) { return static_cast<IVarDataSequence*>(value.Guts()); }
+IVarDataSequence* SequenceOf(const VarData& value) {
+  return static_cast<IVarDataSequence*>(value.Guts());
+}
 
 int32_t Sign(int32_t n) { return (n > 0) - (n < 0); }
 
@@ -95,12 +97,15 @@ double ModelToDouble(const Model& m) {
   switch (m.kind) {
     case KindDouble: return m.number;
     case KindCell: return ModelToDouble(*m.held);
-    case KindSequence: return m.sequence->elements.empty() ? 0.0 : ModelToDouble(m.sequence->elements[0]);
+    case KindSequence:
+      return m.sequence->elements.empty() ? 0.0 : ModelToDouble(m.sequence->elements[0]);
     default: return 0.0;
   }
 }
 
-bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b); }
+bool SameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
 
 // Whether `from` reaches `target` through nested sequences and cells.
 bool Reaches(const Model& from, const Node* target) {
@@ -121,7 +126,8 @@ void Check(const VarData& real, const Model& m) {
       const uint8_t* bytes;
       uint32_t length;
       Expect(static_cast<IVarDataRaw*>(real.Guts())->GetBytes(&bytes, &length), "GetBytes");
-      Expect(length == m.bytes.size() && std::memcmp(bytes, m.bytes.data(), length) == 0, "raw bytes");
+      Expect(length == m.bytes.size() && std::memcmp(bytes, m.bytes.data(), length) == 0,
+             "raw bytes");
       break;
     }
     case KindCell: {
@@ -136,7 +142,8 @@ void Check(const VarData& real, const Model& m) {
       IVarDataSequence* sequence = SequenceOf(real);
       Expect(sequence == m.sequence->guts, "the same sequence object");
       Expect(sequence->Count() == m.sequence->elements.size(), "Count");
-      for (uint32_t i = 0; i < sequence->Count(); ++i) Check(sequence->GetAt(i), m.sequence->elements[i]);
+      for (uint32_t i = 0; i < sequence->Count(); ++i)
+        Check(sequence->GetAt(i), m.sequence->elements[i]);
       break;
     }
     default: break;
@@ -170,7 +177,8 @@ VarData MakeValue(FuzzedDataProvider& input, Slot* slots, Model& model, int dept
     case 2: {
       model.kind = KindRaw;
       model.bytes = input.ConsumeRandomLengthString(16);
-      return VarData::Adopt(KindRaw, NewRawGuts(model.bytes.data(), static_cast<uint32_t>(model.bytes.size())));
+      return VarData::Adopt(
+          KindRaw, NewRawGuts(model.bytes.data(), static_cast<uint32_t>(model.bytes.size())));
     }
     case 3: {  // a cell around another made value
       Model held;
@@ -212,7 +220,8 @@ void RunScript(FuzzedDataProvider& input) {
     IVarDataSequence* sequence = SequenceOf(slot.value);
     Node& node = *slot.model.sequence;
     switch (operation) {
-      case 0: case 1: {  // SetAt, the most frequent
+      case 0:
+      case 1: {  // SetAt, the most frequent
         uint32_t index = input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex);
         Model model;
         VarData value = MakeValue(input, slots, model);
@@ -228,7 +237,8 @@ void RunScript(FuzzedDataProvider& input) {
       }
       case 2: {  // GetAt, in and out of range
         uint32_t index = input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex + 2);
-        Check(sequence->GetAt(index), index < node.elements.size() ? node.elements[index] : Model());
+        Check(sequence->GetAt(index),
+              index < node.elements.size() ? node.elements[index] : Model());
         break;
       }
       case 3: {  // Clone into another slot: one level deep, elements shared
@@ -246,17 +256,17 @@ void RunScript(FuzzedDataProvider& input) {
       case 4: {  // Compare with another sequence, both ways
         Slot& other = slots[input.ConsumeIntegralInRange<size_t>(0, kPoolSize - 1)];
         if (other.value.Kind() != KindSequence) break;
-        Expect(Sign(slot.value.Compare(other.value)) == CompareModels(slot.model, other.model), "Compare");
-        Expect(Sign(other.value.Compare(slot.value)) == CompareModels(other.model, slot.model), "Compare back");
+        Expect(Sign(slot.value.Compare(other.value)) == CompareModels(slot.model, other.model),
+               "Compare");
+        Expect(Sign(other.value.Compare(slot.value)) == CompareModels(other.model, slot.model),
+               "Compare back");
         break;
       }
       case 5:
         Expect(slot.value.ToBool() == ModelToBool(slot.model), "ToBool");
         Expect(SameDouble(slot.value.ToDouble(), ModelToDouble(slot.model)), "ToDouble");
         break;
-      case 6:
-        Check(slot.value, slot.model);
-        break;
+      case 6: Check(slot.value, slot.model); break;
       case 7:  // let go of this slot's value
         slot.value = VarData();
         slot.model = Model();

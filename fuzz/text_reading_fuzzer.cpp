@@ -17,8 +17,8 @@
 #include <string>
 
 #include "number_grammar_model.h"
-#include "varok/text.h"
 #include "varok/exports.h"
+#include "varok/text.h"
 
 namespace varok {
 namespace {
@@ -28,11 +28,14 @@ namespace {
   std::abort();
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b); }
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
 
 // 1 for a true word, 0 for a false word, -1 for no word; case is ignored, nothing is trimmed.
 int WordModel(const std::string& text) {
-  static const char* const kTrue[] = {"on", "yes", "y", "true", "t", "it just works", "unbelievable!"};
+  static const char* const kTrue[] = {"on",           "yes", "y", "true", "t", "it just works",
+                                      "unbelievable!"};
   static const char* const kFalse[] = {"off", "no", "n", "false", "nil", "yeah, right"};
   std::string folded = text;
   for (char& c : folded)
@@ -67,7 +70,8 @@ Expected ReadNarrow(const std::string& text) {
   if (isNumber != model.accepted) Fail("number accepted", text);
   if (!isNumber && !SameBits(number, kUntouched)) Fail("rejected number wrote its result", text);
   // Past 65535 the exponent's treatment is the implementation's own; below, the bits are fixed.
-  if (isNumber && model.writtenExponent <= 65535 && !SameBits(number, model.value)) Fail("number bits", text);
+  if (isNumber && model.writtenExponent <= 65535 && !SameBits(number, model.value))
+    Fail("number bits", text);
   if (isNumber) return {number != 0.0 && number == number, number};
 
   double days = kUntouched;
@@ -81,7 +85,8 @@ void CheckString(const std::string& text, const std::u16string& wide) {
   const Expected narrow = ReadNarrow(text);
   IVarDataAnsi* ansi = NewAnsiGuts(text.c_str());
   if (!ansi) Fail("NewAnsiGuts", text);
-  if (ansi->Length() != text.size() || std::strcmp(ansi->Text(), text.c_str()) != 0) Fail("ansi text", text);
+  if (ansi->Length() != text.size() || std::strcmp(ansi->Text(), text.c_str()) != 0)
+    Fail("ansi text", text);
   if (ansi->ToBool() != narrow.asBool) Fail("ansi ToBool", text);
   if (!SameBits(ansi->ToDouble(), narrow.asDouble)) Fail("ansi ToDouble", text);
   ansi->Release();
@@ -99,7 +104,8 @@ void CheckString(const std::string& text, const std::u16string& wide) {
       !SameBits(number, narrowNumber))
     Fail("wide number", image);
   double days = kUntouched, narrowDays = kUntouched;
-  if (WideTextToTime(units, &days) != TextToTime(image.c_str(), &narrowDays) || !SameBits(days, narrowDays))
+  if (WideTextToTime(units, &days) != TextToTime(image.c_str(), &narrowDays) ||
+      !SameBits(days, narrowDays))
     Fail("wide time", image);
   IVarDataUnicode* unicode = NewUnicodeGuts(units);
   if (!unicode) Fail("NewUnicodeGuts", image);

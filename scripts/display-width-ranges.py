@@ -65,9 +65,11 @@ struct WidthRange {{
   unsigned char width;
 }};
 
+// clang-format off
 constexpr WidthRange kWidthRanges[] = {{
 {chr(10).join(lines)}
 }};
+// clang-format on
 
 }}  // namespace varok_tool
 

@@ -40,7 +40,9 @@ struct Values {
 
 // The library's step-by-step rounding may overflow where a correctly rounded reading does not
 // ("1.7976931348623157e308" reads as infinity): such a text is not compared.
-bool Near(double a, double b) { return !std::isfinite(a) || std::fabs(a - b) <= 1e-15 * std::fabs(b); }
+bool Near(double a, double b) {
+  return !std::isfinite(a) || std::fabs(a - b) <= 1e-15 * std::fabs(b);
+}
 
 template <class Result>
 bool TookWholeText(const Result& result, const std::string& text) {
@@ -62,11 +64,14 @@ std::vector<Alternative> AgainstParsers(std::vector<std::string> texts) {
   for (size_t i = 0; i < values->texts.size(); ++i) {
     const std::string& text = values->texts[i];
     double expected = 0;
-    if (TookWholeText(fast_float::from_chars(text.data(), text.data() + text.size(), expected), text) &&
-        (!Near(values->ansi[i].ToDouble(), expected) || !Near(values->wide[i].ToDouble(), expected)))
+    if (TookWholeText(fast_float::from_chars(text.data(), text.data() + text.size(), expected),
+                      text) &&
+        (!Near(values->ansi[i].ToDouble(), expected) ||
+         !Near(values->wide[i].ToDouble(), expected)))
       throw std::logic_error("ToDouble and fast_float disagree on " + text);
   }
   const size_t size = values->texts.size();
+  // clang-format off
   return {
       {"varok", [=](unsigned, uint64_t n) { Cycle(size, n, [&](size_t i) { Keep(values->ansi[i].ToDouble()); }); }},
       {"fast_float",
@@ -84,15 +89,18 @@ std::vector<Alternative> AgainstParsers(std::vector<std::string> texts) {
          });
        }},
   };
+  // clang-format on
 }
 
 std::vector<Alternative> WideAgainstAnsi(std::vector<std::string> texts) {
   auto values = std::make_shared<Values>(std::move(texts));
   const size_t size = values->texts.size();
+  // clang-format off
   return {
       {"utf16", [=](unsigned, uint64_t n) { Cycle(size, n, [&](size_t i) { Keep(values->wide[i].ToDouble()); }); }},
       {"ansi", [=](unsigned, uint64_t n) { Cycle(size, n, [&](size_t i) { Keep(values->ansi[i].ToDouble()); }); }},
   };
+  // clang-format on
 }
 
 std::vector<Alternative> DateAgainstCalendar(const Layout& layout) {
@@ -100,10 +108,12 @@ std::vector<Alternative> DateAgainstCalendar(const Layout& layout) {
   if (std::fabs(value->ToDouble() - WithCalendar(layout)) > 1e-9)
     throw std::logic_error(std::string("ToDouble and the calendar disagree on ") + layout.text);
   const Layout* l = &layout;
+  // clang-format off
   return {
       {"varok", [=](unsigned, uint64_t n) { for (uint64_t i = 0; i < n; ++i) Keep(value->ToDouble()); }},
       {"from_chars_chrono", [=](unsigned, uint64_t n) { for (uint64_t i = 0; i < n; ++i) Keep(WithCalendar(*l)); }},
   };
+  // clang-format on
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -112,7 +122,8 @@ std::vector<Alternative> DateAgainstCalendar(const Layout& layout) {
   RegisterPaired("to_double/digits_17", [] { return AgainstParsers(kDigits17); });
   RegisterPaired("to_double/utf16_mix", [] { return WideAgainstAnsi(Mix()); });
   for (const Layout& layout : kLayouts)
-    RegisterPaired(std::string("to_double/") + layout.text, [&layout] { return DateAgainstCalendar(layout); });
+    RegisterPaired(std::string("to_double/") + layout.text,
+                   [&layout] { return DateAgainstCalendar(layout); });
   return true;
 }();
 

@@ -37,7 +37,8 @@ double WithCalendar(const Layout& layout) {
   if (layout.hasDate) {
     unsigned a, b, c;
     char separator = layout.yearFirst ? '-' : '/';
-    if (!Field(p, end, a, separator) || !Field(p, end, b, separator) || !Field(p, end, c, 0)) return -1;
+    if (!Field(p, end, a, separator) || !Field(p, end, b, separator) || !Field(p, end, c, 0))
+      return -1;
     year_month_day date = layout.yearFirst ? year(static_cast<int>(a)) / month(b) / day(c)
                                            : year(static_cast<int>(c)) / month(a) / day(b);
     if (!date.ok()) return -1;

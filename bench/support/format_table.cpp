@@ -11,7 +11,9 @@ namespace {
 
 VarData Text(const char* text) { return VarData::Adopt(KindAnsi, NewAnsiGuts(text)); }
 VarData Sequence() { return VarData::Adopt(KindSequence, NewVectorGuts()); }
-IVarDataSequence* AsSequence(const VarData& value) { return static_cast<IVarDataSequence*>(value.Guts()); }
+IVarDataSequence* AsSequence(const VarData& value) {
+  return static_cast<IVarDataSequence*>(value.Guts());
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ bool WalkKinds(const VarData& prototype, const VarData& value) {
 RegisteredFormat::RegisteredFormat() {
   VDTStartFormats();
   VDTAddFormat(&prototype, 0);
-  if (!VDTCheckFormat("Shipment", &value)) throw std::logic_error("the table must conform to its format");
+  if (!VDTCheckFormat("Shipment", &value))
+    throw std::logic_error("the table must conform to its format");
 }
 
 RegisteredFormat::~RegisteredFormat() { VDTClearFormats(); }

@@ -8,8 +8,9 @@ namespace varok {
 namespace bench {
 
 Names::Names(size_t count) {
-  static const char* const kWords[] = {"Width", "height", "Record", "index", "Name",  "value", "Count",
-                                       "offset", "Line",  "total",  "Start", "length", "First", "kind"};
+  static const char* const kWords[] = {"Width", "height", "Record", "index", "Name",
+                                       "value", "Count",  "offset", "Line",  "total",
+                                       "Start", "length", "First",  "kind"};
   std::mt19937 random(static_cast<uint32_t>(count));
   for (size_t i = 0; i < count; ++i) {
     std::string key = std::string(kWords[i % 14]) + "_" + kWords[(i / 14) % 14] + std::to_string(i);

@@ -5,18 +5,22 @@
 namespace varok {
 namespace bench {
 
-void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make, unsigned threads,
-                    double unitsPerOperation) {
-  benchmark::RegisterBenchmark(name.c_str(), [make, threads, unitsPerOperation](benchmark::State& state) {
-    PairedRounds rounds(make(), threads);
-    rounds.Calibrate();
-    for (auto _ : state) rounds.RunRound();
-    PairedSummary summary = rounds.Summary();
-    for (size_t a = 0; a < summary.names.size(); ++a) {
-      state.counters["ns:" + summary.names[a]] = summary.nanoseconds[a] / unitsPerOperation;
-      if (a > 0) state.counters["ratio:" + summary.names[a]] = summary.ratios[a];
-    }
-  })->Unit(benchmark::kMillisecond)->UseRealTime();
+void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make,
+                    unsigned threads, double unitsPerOperation) {
+  benchmark::RegisterBenchmark(
+      name.c_str(),
+      [make, threads, unitsPerOperation](benchmark::State& state) {
+        PairedRounds rounds(make(), threads);
+        rounds.Calibrate();
+        for (auto _ : state) rounds.RunRound();
+        PairedSummary summary = rounds.Summary();
+        for (size_t a = 0; a < summary.names.size(); ++a) {
+          state.counters["ns:" + summary.names[a]] = summary.nanoseconds[a] / unitsPerOperation;
+          if (a > 0) state.counters["ratio:" + summary.names[a]] = summary.ratios[a];
+        }
+      })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 }
 
 }  // namespace bench

@@ -36,8 +36,10 @@ double Median(std::vector<double> values) {
 // slice costs a store and a cache-line transfer, not a wake-up from the kernel.
 class PairedRounds::Workers {
  public:
-  Workers(unsigned count, const std::vector<Alternative>& alternatives) : alternatives_(alternatives) {
-    for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this, thread] { Serve(thread); });
+  Workers(unsigned count, const std::vector<Alternative>& alternatives)
+      : alternatives_(alternatives) {
+    for (unsigned thread = 0; thread < count; ++thread)
+      threads_.emplace_back([this, thread] { Serve(thread); });
   }
   ~Workers() {
     stop_.store(true, std::memory_order_relaxed);
@@ -81,9 +83,13 @@ class PairedRounds::Workers {
   std::atomic<bool> stop_{false};
 };
 
-PairedRounds::PairedRounds(std::vector<Alternative> alternatives, unsigned threads, double sliceSeconds)
-    : alternatives_(std::move(alternatives)), counts_(alternatives_.size(), 1), sliceSeconds_(sliceSeconds) {
-  if (alternatives_.empty()) throw std::invalid_argument("a comparison needs at least one alternative");
+PairedRounds::PairedRounds(std::vector<Alternative> alternatives, unsigned threads,
+                           double sliceSeconds)
+    : alternatives_(std::move(alternatives)),
+      counts_(alternatives_.size(), 1),
+      sliceSeconds_(sliceSeconds) {
+  if (alternatives_.empty())
+    throw std::invalid_argument("a comparison needs at least one alternative");
   if (threads > 1) workers_.reset(new Workers(threads, alternatives_));
 }
 

@@ -34,14 +34,15 @@ std::vector<Registration>& Registrations() {
 std::string Option(int argc, char** argv, const char* name, const char* otherwise) {
   const size_t length = std::strlen(name);
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') return argv[i] + length + 1;
+    if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
+      return argv[i] + length + 1;
   return otherwise;
 }
 
 }  // namespace
 
-void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make, unsigned threads,
-                    double unitsPerOperation) {
+void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make,
+                    unsigned threads, double unitsPerOperation) {
   Registrations().push_back({name, std::move(make), threads, unitsPerOperation});
 }
 
@@ -59,9 +60,10 @@ int main(int argc, char** argv) {
   char date[32];
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S+00:00", std::gmtime(&now));
-  std::string json = std::string("{\n  \"context\": {\"cpu\": \"") + cpu + "\", \"date\": \"" + date +
-                     "\", \"library_build_type\": \"plain paired driver (no Google Benchmark)\", \"num_cpus\": " +
-                     std::to_string(std::thread::hardware_concurrency()) + "},\n  \"benchmarks\": [";
+  std::string json =
+      std::string("{\n  \"context\": {\"cpu\": \"") + cpu + "\", \"date\": \"" + date +
+      "\", \"library_build_type\": \"plain paired driver (no Google Benchmark)\", \"num_cpus\": " +
+      std::to_string(std::thread::hardware_concurrency()) + "},\n  \"benchmarks\": [";
   bool first = true;
   for (const Registration& entry : Registrations()) {
     if (!std::regex_search(entry.name, filter)) continue;
@@ -70,10 +72,12 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     do {
       rounds.RunRound();
-    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < minTime);
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+             minTime);
     const PairedSummary summary = rounds.Summary();
-    std::string fields = "\"name\": \"" + entry.name + "\", \"run_type\": \"iteration\", \"iterations\": " +
-                         std::to_string(summary.rounds);
+    std::string fields =
+        "\"name\": \"" + entry.name +
+        "\", \"run_type\": \"iteration\", \"iterations\": " + std::to_string(summary.rounds);
     std::cout << entry.name;
     for (size_t a = 0; a < summary.names.size(); ++a) {
       const double ns = summary.nanoseconds[a] / entry.unitsPerOperation;

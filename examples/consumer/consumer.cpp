@@ -77,7 +77,8 @@ int main() {
   varok::SIMapInsert(names, &width, 0);
   varok::SIMapInsert(names, &shouted, 5);
   varok::SIMapInsert(names, &depth, 1);
-  expect(varok::SIMapSize(names) == 2 && varok::SIMapFind(names, &shouted) == 0, "WIDTH finds Width's 0");
+  expect(varok::SIMapSize(names) == 2 && varok::SIMapFind(names, &shouted) == 0,
+         "WIDTH finds Width's 0");
   varok::SIMapDestroy(names);
 
   // The readers tell a text that reads as 0 from one that is not read at all, and give the value
@@ -88,13 +89,14 @@ int main() {
   double days = 0.0;
   varok::CalendarDate back{};
   expect(varok::TextToTime("12/31/1999 12:00", &days) && days == date.ToDouble() &&
-             varok::DayValueToDate(days, &back) && back.year == 1999 && back.month == 12 && back.day == 31 &&
-             back.hour == 12,
+             varok::DayValueToDate(days, &back) && back.year == 1999 && back.month == 12 &&
+             back.day == 31 && back.hour == 12,
          "\"12/31/1999 12:00\" goes back to 1999-12-31 12:00");
   bool yes = false;
   expect(varok::TextToBool("Yes", &yes) && yes, "\"Yes\" is a true word");
 
-  expect(EmptySequenceAnswersMissing(), "a sequence of this module answers KindMissing beyond its end");
+  expect(EmptySequenceAnswersMissing(),
+         "a sequence of this module answers KindMissing beyond its end");
 
   // A registered thread: the outermost ThreadCleanup returns once it has ended.
   varok::ThreadStartup();

@@ -52,8 +52,8 @@ class AString : public AString_Base {
  public:
   static constexpr uint32_t kMaxLength = 0xFFFFFFFDu;  // the longest text
   static constexpr uint32_t kAll = 0xFFFFFFFFu;        // a count that reaches past any end
-  static constexpr uint8_t kNeverShared = 255;         // share count of a buffer that is never shared
-  static constexpr uint8_t kMostShares = 254;          // a buffer with this count is not shared further
+  static constexpr uint8_t kNeverShared = 255;  // share count of a buffer that is never shared
+  static constexpr uint8_t kMostShares = 254;   // a buffer with this count is not shared further
 
   // An empty text without a buffer.
   AString() noexcept : allocator_(0), chars_(nullptr), length_(0), capacity_(0) {}
@@ -62,7 +62,8 @@ class AString : public AString_Base {
   // kMaxLength and std::bad_alloc when no buffer can be had.
   AString(const char* text) : AString() { Assign(text, Measure(text)); }
 
-  // Shares the whole text of `other` when its count allows, else copies it; keeps its allocator byte.
+  // Shares the whole text of `other` when its count allows, else copies it; keeps its allocator
+  // byte.
   AString(const AString& other) : AString() {
     allocator_ = other.allocator_;
     Assign(other, 0, kAll);
@@ -75,7 +76,8 @@ class AString : public AString_Base {
   AString& operator=(const char* text) { return Assign(text, Measure(text)); }
 
   // The text becomes the `count` characters at `text`, which must lie outside this object's buffer.
-  // Raises std::length_error above kMaxLength and std::bad_alloc without memory, both before any change.
+  // Raises std::length_error above kMaxLength and std::bad_alloc without memory, both before any
+  // change.
   AString& Assign(const char* text, uint32_t count) {
     if (count > kMaxLength) VRK_RAISE(std::length_error("AString: text too long"));
     if (Prepare(count)) Fill(text, count);
@@ -138,9 +140,9 @@ class AString : public AString_Base {
   // Fold applied to each byte of a word: 0x20 added to the bytes "A" to "Z", none other changed.
   static uint64_t FoldWord(uint64_t word) noexcept {
     constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-    const uint64_t low7 = word & ~kHigh;                     // no carry crosses a byte below
-    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');   // high bit: byte >= "A"
-    const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1); // high bit: byte > "Z"
+    const uint64_t low7 = word & ~kHigh;                      // no carry crosses a byte below
+    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');    // high bit: byte >= "A"
+    const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1);  // high bit: byte > "Z"
     const uint64_t upper = atLeastA & ~aboveZ & ~word & kHigh;
     return word | upper >> 2;
   }
@@ -274,7 +276,8 @@ class AString : public AString_Base {
     chars_[length] = '\0';
   }
 
-  // Before a change in place: a shared buffer is replaced by an own copy of its NUL-terminated text.
+  // Before a change in place: a shared buffer is replaced by an own copy of its NUL-terminated
+  // text.
   void Unshare() {
     const char* chars = chars_;
     if (!chars || !IsShared(chars)) return;
@@ -290,7 +293,8 @@ class AString : public AString_Base {
   }
 
   // Field offsets are fixed by contract (tests/strings checks them at run time): allocator_ right
-  // after the vptr, then chars_, length_ and capacity_, byte-packed (4, 5, 9, 13 on 32-bit targets).
+  // after the vptr, then chars_, length_ and capacity_, byte-packed (4, 5, 9, 13 on 32-bit
+  // targets).
   uint8_t allocator_;  // carries no information; copy construction takes the source's
   char* chars_;        // first character of the buffer, or null without one
   uint32_t length_;    // characters in the text; chars_[length_] is NUL
@@ -301,8 +305,8 @@ class AString : public AString_Base {
 #endif
 #pragma pack(pop)
 
-// True when `a` orders before `b`: letter case is ignored, and a shorter text orders before a longer
-// one that it begins. Texts that differ only in case are equal.
+// True when `a` orders before `b`: letter case is ignored, and a shorter text orders before a
+// longer one that it begins. Texts that differ only in case are equal.
 inline bool operator<(const AString& a, const AString& b) {
   return a.Compare(0, a.Length(), b.CStr(), b.Length()) < 0;
 }

@@ -51,9 +51,13 @@
 // MSVC groups the overloads of one name and lays them out in reverse order of declaration, so
 // for it they are declared the other way round; every other compiler keeps declaration order.
 #if VRK_MSVC_ABI
-#define VRK_SLOT_ORDER(first, second) second; first
+#define VRK_SLOT_ORDER(first, second) \
+  second;                             \
+  first
 #else
-#define VRK_SLOT_ORDER(first, second) first; second
+#define VRK_SLOT_ORDER(first, second) \
+  first;                              \
+  second
 #endif
 
 // What the inline code does where it would raise a standard exception: raise it, or, in a module

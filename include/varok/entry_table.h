@@ -31,12 +31,14 @@ static_assert(sizeof(EntryTable) == 14 * sizeof(void*), "the EntryTable has 14 s
 
 // This module's EntryTable: constant, built once on first use (thread-safe).
 inline const EntryTable& GetEntryTable() {
+  // clang-format off
   static const EntryTable table = {
       &vrk_free,       &vrk_malloc,     &UnregisterThreadHandle, &RegisterThreadHandle,
       &NewAnsiGuts,    &NewUnicodeGuts, &NewRawGuts,             &NewCellGuts,
       &NewVectorGuts,  &SIMapCreate,    &SIMapDestroy,           &SIMapInsert,
       &SIMapFind,      &SIMapSize,
   };
+  // clang-format on
   return table;
 }
 

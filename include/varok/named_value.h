@@ -34,7 +34,8 @@ template <class Interface>
 class Queried {
  public:
   Queried(IVarDataGuts* guts, const GUID& iid) {
-    if (guts && guts->QueryInterface(iid, reinterpret_cast<void**>(&queried_)) != kS_OK) queried_ = nullptr;
+    if (guts && guts->QueryInterface(iid, reinterpret_cast<void**>(&queried_)) != kS_OK)
+      queried_ = nullptr;
   }
   ~Queried() {
     if (queried_) queried_->Release();
@@ -85,8 +86,7 @@ inline uint32_t ValueSize(const VarData& value) {
       const Queried<IVarDataSequence> sequence(value.Guts(), IID_IVarDataSequence);
       return sequence ? sequence->Count() : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -108,7 +108,9 @@ inline VarData Item(const VarData& value, uint32_t i, uint32_t j) {
 
 // The value of member m in record r of a table: element m + 1 of element r + 1. KindMissing
 // when the table has no record r, the record no such element, or a level is not indexable.
-inline VarData MemberValue(const VarData& table, uint32_t r, uint32_t m) { return Item(table, r + 1, m + 1); }
+inline VarData MemberValue(const VarData& table, uint32_t r, uint32_t m) {
+  return Item(table, r + 1, m + 1);
+}
 
 // The number of records behind the header: ValueSize - 1, or 0 when ValueSize is 0. (For a text,
 // whose ValueSize is its length, that is the length - 1.)

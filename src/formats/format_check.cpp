@@ -21,7 +21,8 @@ namespace {
 
 bool Conforms(const char* name, const NamedValue& value) {
   const AString valueName = FormatName(value.value);
-  if (valueName.Compare(0, AString::kAll, name, static_cast<uint32_t>(std::strlen(name))) != 0) return false;
+  if (valueName.Compare(0, AString::kAll, name, static_cast<uint32_t>(std::strlen(name))) != 0)
+    return false;
 
   // The value's name equals `name` ignoring case, so it finds the very entry `name` would.
   const FormatEntry* entry = Formats().Find(valueName);

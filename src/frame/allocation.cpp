@@ -21,7 +21,8 @@ void* AllocateBlock(size_t bytes) noexcept {
 
 void FreeBlock(void* block) noexcept {
   if (!block) return;
-  if (const AllocationObserver* watching = observer.load(std::memory_order_acquire)) watching->freed(block);
+  if (const AllocationObserver* watching = observer.load(std::memory_order_acquire))
+    watching->freed(block);
   std::free(block);
 }
 

@@ -29,7 +29,9 @@ struct SeamAllocated {
     if (void* block = AllocateBlock(bytes)) return block;
     throw std::bad_alloc();
   }
-  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return AllocateBlock(bytes); }
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateBlock(bytes);
+  }
   static void operator delete(void* block) noexcept { FreeBlock(block); }
   static void operator delete(void* block, const std::nothrow_t&) noexcept { FreeBlock(block); }
 };
@@ -48,9 +50,13 @@ struct SeamAllocator {
   }
   void deallocate(T* block, size_t) noexcept { FreeBlock(block); }
   template <class U>
-  bool operator==(const SeamAllocator<U>&) const noexcept { return true; }
+  bool operator==(const SeamAllocator<U>&) const noexcept {
+    return true;
+  }
   template <class U>
-  bool operator!=(const SeamAllocator<U>&) const noexcept { return false; }
+  bool operator!=(const SeamAllocator<U>&) const noexcept {
+    return false;
+  }
 };
 
 }  // namespace varok

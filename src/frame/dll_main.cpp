@@ -9,8 +9,8 @@ HANDLE moduleHandle = nullptr;
 HANDLE ModuleHandle() { return moduleHandle; }
 }  // namespace varok
 
-extern "C" varok::platform::BOOL VRK_STDCALL DllMain(varok::HANDLE module, varok::platform::DWORD reason,
-                                                     void*) {
+extern "C" varok::platform::BOOL VRK_STDCALL DllMain(varok::HANDLE module,
+                                                     varok::platform::DWORD reason, void*) {
 #if VAROK_TRACE
   varok::TraceMessage("Varok::DllMain()\n");
 #endif

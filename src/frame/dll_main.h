@@ -14,7 +14,7 @@ HANDLE ModuleHandle();
 
 // Stores the module handle on process attach; does nothing else and always answers TRUE. With
 // VAROK_TRACE=1 every call first traces "Varok::DllMain()\n".
-extern "C" varok::platform::BOOL VRK_STDCALL DllMain(varok::HANDLE module, varok::platform::DWORD reason,
-                                                     void* reserved);
+extern "C" varok::platform::BOOL VRK_STDCALL DllMain(varok::HANDLE module,
+                                                     varok::platform::DWORD reason, void* reserved);
 
 #endif  // VAROK_SRC_FRAME_DLL_MAIN_H

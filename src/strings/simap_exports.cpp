@@ -21,7 +21,9 @@ extern "C" {
 
 SIMap SIMapCreate() { return NewHandleCell(nullptr); }
 
-void SIMapInsert(SIMap map, const AString* key, int32_t value) { InsertIntoOwnBody(map, *key, value); }
+void SIMapInsert(SIMap map, const AString* key, int32_t value) {
+  InsertIntoOwnBody(map, *key, value);
+}
 
 int32_t SIMapFind(SIMap map, const AString* key) {
   const SIMapBody* body = BodyOf(map);

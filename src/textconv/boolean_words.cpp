@@ -51,23 +51,28 @@ constexpr std::array<WordSet, 128> kWordsByFirstLetter = WordsByFirstLetter();
 char FoldedFirstLetter(char first) {
   if (first >= '0' && first <= '9') return 0;
   int folded = std::tolower(static_cast<unsigned char>(first));
-  return folded > 0 && folded < 128 && kWordsByFirstLetter[folded] != 0 ? static_cast<char>(folded) : 0;
+  return folded > 0 && folded < 128 && kWordsByFirstLetter[folded] != 0 ? static_cast<char>(folded)
+                                                                        : 0;
 }
 WideChar FoldedFirstLetter(WideChar first) {
   if (first >= u'0' && first <= u'9') return 0;
   if (first >= 0xD800 && first <= 0xDFFF) return 0;  // a surrogate folds to itself
   wint_t folded = std::towlower(static_cast<wint_t>(first));
-  return folded > 0 && folded < 128 && kWordsByFirstLetter[folded] != 0 ? static_cast<WideChar>(folded) : 0;
+  return folded > 0 && folded < 128 && kWordsByFirstLetter[folded] != 0
+             ? static_cast<WideChar>(folded)
+             : 0;
 }
 
 // kWordsByLength[n]: the words of n characters; no word is as long as kBooleanWordWidth.
 constexpr std::array<WordSet, kBooleanWordWidth + 1> WordsByLength() {
   std::array<WordSet, kBooleanWordWidth + 1> sets{};
-  for (size_t i = 0; i < kWordCount; ++i) sets[WordLength(WordAt(kBooleanWords, i))] |= static_cast<WordSet>(1u << i);
+  for (size_t i = 0; i < kWordCount; ++i)
+    sets[WordLength(WordAt(kBooleanWords, i))] |= static_cast<WordSet>(1u << i);
   return sets;
 }
 constexpr std::array<WordSet, kBooleanWordWidth + 1> kWordsByLength = WordsByLength();
-static_assert(kWordsByLength[kBooleanWordWidth] == 0, "every word is shorter than the lists' width");
+static_assert(kWordsByLength[kBooleanWordWidth] == 0,
+              "every word is shorter than the lists' width");
 
 // The number of units before the text's NUL, or kBooleanWordWidth when there are at least that
 // many; reads no further than the NUL.
@@ -87,7 +92,8 @@ bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, bool
   if (text == nullptr || *text == 0) return false;
   const Unit first = FoldedFirstLetter(*text);
   if (first == 0) return false;
-  WordSet candidates = kWordsByFirstLetter[static_cast<size_t>(first)] & kWordsByLength[BoundedLength(text)];
+  WordSet candidates =
+      kWordsByFirstLetter[static_cast<size_t>(first)] & kWordsByLength[BoundedLength(text)];
   while (candidates != 0) {
     const unsigned index = static_cast<unsigned>(__builtin_ctz(candidates));
     if (CompareNoCase(text, WordAt(words, index)) == 0) {
@@ -101,8 +107,12 @@ bool ReadBooleanWord(const Unit* text, const BooleanWordLists<Unit>& words, bool
 
 }  // namespace
 
-bool TextToBool(const char* text, bool* value) { return ReadBooleanWord(text, kBooleanWords, value); }
+bool TextToBool(const char* text, bool* value) {
+  return ReadBooleanWord(text, kBooleanWords, value);
+}
 
-bool WideTextToBool(const WideChar* text, bool* value) { return ReadBooleanWord(text, kWideBooleanWords, value); }
+bool WideTextToBool(const WideChar* text, bool* value) {
+  return ReadBooleanWord(text, kWideBooleanWords, value);
+}
 
 }  // namespace varok

@@ -25,19 +25,23 @@ struct DateGrammar {
 
   static constexpr uint8_t N = kNoAction, D = kDigitAction, S = kStore, T = kTimePart, R = kReject;
 
+  // clang-format off
   static constexpr uint8_t kActions[kClassCount][kStateCount] = {
       //              0  1  2  3
       /* blank */     {N, T, T, T},
       /* digit */     {D, D, D, D},
       /* separator */ {R, S, S, R},
   };
+  // clang-format on
 
+  // clang-format off
   static constexpr uint8_t kNext[kClassCount][kStateCount] = {
       //              0  1  2  3
       /* blank */     {0, 1, 2, 3},
       /* digit */     {1, 1, 2, 3},
       /* separator */ {0, 2, 3, 0},
   };
+  // clang-format on
 };
 
 }  // namespace varok

@@ -41,17 +41,19 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
         return ScanStep::kNext;
       case Grammar::kTimePart:
         return ScanValue<TimeOfDayMachine>(rest, &timePart_) ? ScanStep::kStop : ScanStep::kReject;
-      default:
-        return ScanStep::kNext;
+      default: return ScanStep::kNext;
     }
   }
 
   bool Finish(unsigned state) {
     if (state == 0) return false;  // empty or all blank
     // The field of the state in hand takes the current value.
-    if (state == 1) first_ = current_;
-    else if (state == 2) second_ = current_;
-    else third_ = current_;
+    if (state == 1)
+      first_ = current_;
+    else if (state == 2)
+      second_ = current_;
+    else
+      third_ = current_;
     uint32_t month = first_, day = second_, year = third_;
     if (separatorKinds_ & kDash) {
       // Written year-month-day, and only with the year in full.

@@ -41,8 +41,7 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
         whole_ = 0;
         inDouble_ = false;
         break;
-      default:
-        break;
+      default: break;
     }
     return ScanStep::kNext;
   }
@@ -102,8 +101,8 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
   // The fields done, from the last one back (0.0 where there was none), named rather than an
   // indexed array so that they stay in registers; the one in hand is below.
   double last_ = 0.0, secondLast_ = 0.0, thirdLast_ = 0.0;
-  uint64_t whole_ = 0;                       // the field in hand while it is an exact integer
-  double field_ = 0.0;                       // the field in hand once it is not
+  uint64_t whole_ = 0;  // the field in hand while it is an exact integer
+  double field_ = 0.0;  // the field in hand once it is not
   bool inDouble_ = false;
   unsigned fieldIndex_ = 0;
   size_t fractionDigits_ = 0;

@@ -24,8 +24,8 @@ enum Class : uint8_t {
   kClassCount
 };
 
-inline constexpr const char* kClassMembers[kClassCount] = {
-    " ", "0", "123456789", "+-", ".", "Ee", "Xx", "ABCDFabcdf"};
+inline constexpr const char* kClassMembers[kClassCount] = {" ", "0",  "123456789", "+-",
+                                                           ".", "Ee", "Xx",        "ABCDFabcdf"};
 inline constexpr ByteClassTable kClasses = MakeClassTable(kClassMembers);
 
 // Action codes: the high byte of a transition entry.
@@ -45,7 +45,9 @@ enum Action : uint8_t {
 // 6 exponent mark, 7 exponent sign, 8 exponent, 9 trailing blanks, 10 hex mark, 11 hex.
 constexpr unsigned kStateCount = 12;
 
-constexpr uint16_t Cell(Action action, unsigned next) { return static_cast<uint16_t>(action << 8 | next); }
+constexpr uint16_t Cell(Action action, unsigned next) {
+  return static_cast<uint16_t>(action << 8 | next);
+}
 constexpr uint16_t Go(unsigned next) { return Cell(kNoAction, next); }
 constexpr uint16_t Sgn(unsigned next) { return Cell(kSignAction, next); }
 constexpr uint16_t Int(unsigned next) { return Cell(kIntegerDigit, next); }
@@ -57,6 +59,7 @@ constexpr uint16_t Rej = Cell(kReject, 0);
 
 // Entry = action code << 8 | next state; one row per class, one column per state. A zero where
 // it cannot change the value moves the state without an action.
+// clang-format off
 inline constexpr uint16_t kTransitions[kClassCount][kStateCount] = {
     //          0       1       2        3       4       5       6       7       8       9       10       11
     /* blank */ {Go(0),  Rej,    Rej,     Go(9),  Rej,    Go(9),  Rej,    Rej,    Go(9),  Go(9),  Rej,     Rej},
@@ -68,11 +71,14 @@ inline constexpr uint16_t kTransitions[kClassCount][kStateCount] = {
     /* X x   */ {Rej,    Rej,    Go(10),  Rej,    Rej,    Rej,    Rej,    Rej,    Rej,    Rej,    Rej,     Rej},
     /* A-F   */ {Rej,    Rej,    Rej,     Rej,    Rej,    Rej,    Rej,    Rej,    Rej,    Rej,    Hex(11), Hex(11)},
 };
+// clang-format on
 
 // The states in which the end of the text completes a number: zero, integer, fraction,
 // exponent, trailing blanks and hex.
+// clang-format off
 inline constexpr bool kAccepts[kStateCount] = {false, false, true,  true,  false, true,
                                                false, false, true,  true,  false, true};
+// clang-format on
 
 }  // namespace number_grammar
 

@@ -38,8 +38,9 @@ namespace ng = number_grammar;
 // action on the entry itself, with no further lookup.
 using NumberMachine = CombinedTableMachine<NumberGrammar>;
 constexpr const std::array<FoldedRow, ng::kStateCount>& kFolded = kFoldedRowsOf<NumberMachine>.rows;
-constexpr FoldedEntry kSingleByteBits =
-    ActionEntryBit(ng::kNoAction) | ActionEntryBit(ng::kSignAction) | ActionEntryBit(ng::kExponentSign);
+constexpr FoldedEntry kSingleByteBits = ActionEntryBit(ng::kNoAction) |
+                                        ActionEntryBit(ng::kSignAction) |
+                                        ActionEntryBit(ng::kExponentSign);
 
 constexpr unsigned NextOf(FoldedEntry entry) { return entry & 0xFF; }
 
@@ -69,7 +70,8 @@ constexpr bool TakenOnDecimalDigitsOnly(unsigned action) {
   }
   return true;
 }
-static_assert(TakenOnDecimalDigitsOnly(ng::kIntegerDigit) && TakenOnDecimalDigitsOnly(ng::kFractionDigit) &&
+static_assert(TakenOnDecimalDigitsOnly(ng::kIntegerDigit) &&
+                  TakenOnDecimalDigitsOnly(ng::kFractionDigit) &&
                   TakenOnDecimalDigitsOnly(ng::kExponentDigit),
               "decimal digit actions read their digit as the byte's low four bits");
 
@@ -80,10 +82,14 @@ template <unsigned kRadix>
 constexpr unsigned kUntestedDigits = kRadix == 10 ? 15 : 13;
 template <unsigned kRadix>
 constexpr unsigned kNarrowDigits = kRadix == 10 ? 9 : 8;
-constexpr uint64_t PowerOf(uint64_t radix, unsigned count) { return count == 0 ? 1 : radix * PowerOf(radix, count - 1); }
-static_assert(PowerOf(10, kUntestedDigits<10>) <= kExactIntegerLimit && PowerOf(16, kUntestedDigits<16>) <= kExactIntegerLimit,
+constexpr uint64_t PowerOf(uint64_t radix, unsigned count) {
+  return count == 0 ? 1 : radix * PowerOf(radix, count - 1);
+}
+static_assert(PowerOf(10, kUntestedDigits<10>) <= kExactIntegerLimit &&
+                  PowerOf(16, kUntestedDigits<16>) <= kExactIntegerLimit,
               "untested digits stay exact");
-static_assert(PowerOf(10, kNarrowDigits<10>) <= uint64_t{INT32_MAX} + 1 && PowerOf(16, kNarrowDigits<16>) <= UINT32_MAX + uint64_t{1},
+static_assert(PowerOf(10, kNarrowDigits<10>) <= uint64_t{INT32_MAX} + 1 &&
+                  PowerOf(16, kNarrowDigits<16>) <= UINT32_MAX + uint64_t{1},
               "narrow digits fit 32 bits");
 
 // base^(2^k) for k = 0, 1, 2...: the bases that repeated squaring goes through, squared at
@@ -110,11 +116,13 @@ static_assert(kExponentLimit < (1u << kSquareCount), "every exponent bit has its
 // A clear bit multiplies by 1.0, which changes no bit, so the loop needs no branch per bit.
 double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
   const std::array<double, kSquareCount>& squares = negative ? kSquaresOfTenth : kSquaresOfTen;
-  for (unsigned k = 0; exponent != 0; ++k, exponent >>= 1) mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
+  for (unsigned k = 0; exponent != 0; ++k, exponent >>= 1)
+    mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
   return mantissa;
 }
 
-static_assert(ng::kClasses[kNonAsciiByte] == kNoClass, "a unit outside ASCII rejects in every state");
+static_assert(ng::kClasses[kNonAsciiByte] == kNoClass,
+              "a unit outside ASCII rejects in every state");
 
 inline uint16_t EntryAt(const FoldedRow& row, const char* p) { return row[NarrowUnit(*p)]; }
 
@@ -144,7 +152,8 @@ inline double ExactDouble(uint64_t integer) {
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
 // its size. Returns whether the run goes on after them.
 template <unsigned kRadix, typename Integer, typename Unit>
-inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry, Integer& accumulator, unsigned count) {
+inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                             Integer& accumulator, unsigned count) {
   do {
     accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
     ++p;
@@ -155,11 +164,13 @@ inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, FoldedEntry e
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
 // with no exactness test (none is needed, see kUntestedDigits). Returns whether the run goes on.
 template <unsigned kRadix, typename Unit>
-inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry, uint64_t& integer) {
+inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                               uint64_t& integer) {
   uint32_t narrow = 0;
   const bool more = AccumulateDigits<kRadix>(p, row, entry, narrow, kNarrowDigits<kRadix>);
   integer = narrow;
-  return more && AccumulateDigits<kRadix>(p, row, entry, integer, kUntestedDigits<kRadix> - kNarrowDigits<kRadix>);
+  return more && AccumulateDigits<kRadix>(p, row, entry, integer,
+                                          kUntestedDigits<kRadix> - kNarrowDigits<kRadix>);
 }
 
 // Reads the run of integer or hex digits at `p` (the first has `entry`; the run goes on while
@@ -167,8 +178,8 @@ inline bool ReadUntestedDigits(const Unit*& p, const FoldedRow& row, FoldedEntry
 // From the integer 0 the first kUntestedDigits digits need no exactness test; the rest, if any,
 // are tested one by one until the value leaves the integers.
 template <unsigned kRadix, typename Unit>
-inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry, uint64_t& integer, double& mantissa,
-                           bool& inDouble) {
+inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                           uint64_t& integer, double& mantissa, bool& inDouble) {
   if (!inDouble && integer == 0 && !ReadUntestedDigits<kRadix>(p, row, entry, integer)) return;
   if (!inDouble) {
     do {
@@ -194,9 +205,9 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
 // `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
 // answers most integers alone, pays none of its set-up.
 template <typename Unit>
-__attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer, FoldedEntry signs,
-                                        double* value) {
-  double mantissa = 0.0;    // the value once it is not an exact integer (`inDouble`)
+__attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer,
+                                        FoldedEntry signs, double* value) {
+  double mantissa = 0.0;  // the value once it is not an exact integer (`inDouble`)
   bool inDouble = false;
   uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
@@ -223,7 +234,8 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
       do {
         fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-        mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) * kFractionScales[fractionDigits];
+        mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) *
+                                  kFractionScales[fractionDigits];
         ++p;
       } while (EntryAt(row, p) == entry);
     } else if (entry == kEndEntry) {
@@ -245,7 +257,8 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   double result = inDouble ? mantissa : ExactDouble(integer);
   // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
   // exponent multiplies by nothing.
-  if (exponent != 0 && result != 0.0) result = ApplyExponent(result, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
+  if (exponent != 0 && result != 0.0)
+    result = ApplyExponent(result, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
   *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
   return true;
 }

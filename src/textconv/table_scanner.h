@@ -87,13 +87,16 @@ constexpr unsigned kMaxActionCount = 7;
 constexpr FoldedEntry kEndEntry = 0;
 constexpr FoldedEntry kRejectEntry = 0x8000;
 
-constexpr FoldedEntry ActionEntryBit(unsigned action) { return static_cast<FoldedEntry>(1u << (8 + action)); }
+constexpr FoldedEntry ActionEntryBit(unsigned action) {
+  return static_cast<FoldedEntry>(1u << (8 + action));
+}
 
 template <typename Machine, unsigned kStates>
 struct FoldedRows {
   std::array<std::array<FoldedEntry, 256>, kStates> rows{};
 
-  static_assert(Machine::kRejectAction <= kMaxActionCount, "one bit per action below the reject bit");
+  static_assert(Machine::kRejectAction <= kMaxActionCount,
+                "one bit per action below the reject bit");
   static_assert(kStates <= 0x100, "the next state fits the entry's low byte");
 
   constexpr FoldedRows() {
@@ -126,7 +129,8 @@ namespace scan_detail {
 // again; `text` ends past the last byte read. With the action known at compile time, the loop
 // holds only that action's work, the next lookup and the exit test.
 template <uint8_t kAction, typename Machine, typename Unit>
-inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row, FoldedEntry entry) {
+inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
+                      FoldedEntry entry) {
   do {
     const ScanStep step = machine.Apply(kAction, NarrowUnit(*text), text + 1);
     ++text;
@@ -140,11 +144,12 @@ inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
 // does nothing and 1 reads a digit, the commonest). Answers false for an entry with no action
 // bit (the end of the text or a reject), leaving `step` alone.
 template <typename Machine, typename Unit, size_t... kOrder>
-inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text, const FoldedRow* rows, ScanStep& step,
-                       std::index_sequence<kOrder...>) {
+inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text,
+                       const FoldedRow* rows, ScanStep& step, std::index_sequence<kOrder...>) {
   constexpr size_t kCount = sizeof...(kOrder);
   return ((entry & ActionEntryBit((kOrder + 1) % kCount)
-               ? (step = RunOf<static_cast<uint8_t>((kOrder + 1) % kCount)>(machine, text, rows[entry & 0xFFu], entry),
+               ? (step = RunOf<static_cast<uint8_t>((kOrder + 1) % kCount)>(
+                      machine, text, rows[entry & 0xFFu], entry),
                   true)
                : false) ||
           ...);
@@ -162,7 +167,8 @@ inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text, c
 template <typename Machine, typename Unit>
 bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
-  static_assert(Machine::kClasses[0] == kNoClass, "NUL is in no class, so its folded entry is free for the end");
+  static_assert(Machine::kClasses[0] == kNoClass,
+                "NUL is in no class, so its folded entry is free for the end");
   const FoldedRows<Machine, Machine::kStateCount>& kFolded = kFoldedRowsOf<Machine>;
   unsigned state = 0;
   for (;;) {

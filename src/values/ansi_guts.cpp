@@ -82,8 +82,12 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) override {
     return platform::_stricmp(text_, TextOf(other));
   }
-  int32_t VRK_STDCALL CompareExact(const char* text) override { return CompareBytes(text_, OrEmpty(text)); }
-  int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) override { return CompareBytes(text_, TextOf(other)); }
+  int32_t VRK_STDCALL CompareExact(const char* text) override {
+    return CompareBytes(text_, OrEmpty(text));
+  }
+  int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) override {
+    return CompareBytes(text_, TextOf(other));
+  }
 
   IAnsiGuts* VRK_STDCALL ToLower() override { return Converted(&platform::_strlwr); }
   IAnsiGuts* VRK_STDCALL ToUpper() override { return Converted(&platform::_strupr); }
@@ -135,7 +139,9 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   AnsiGuts(char* text, uint32_t length) : text_(text), length_(length) {}
   ~AnsiGuts() { FreeBlock(text_); }
 
-  static const char* TextOf(IAnsiGuts* other) { return other ? OrEmpty(other->Text()) : kEmptyText; }
+  static const char* TextOf(IAnsiGuts* other) {
+    return other ? OrEmpty(other->Text()) : kEmptyText;
+  }
 
   // A copy of the text converted in place by the run-time's `convert`.
   IAnsiGuts* Converted(char* (*convert)(char*)) {

@@ -60,7 +60,8 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
 
   uint32_t VRK_STDCALL Release() override {
     int32_t remaining = CountDown(count_);
-    VRK_DEBUG_CHECK(remaining >= 0, "Release below zero: a reference given back that was never held");
+    VRK_DEBUG_CHECK(remaining >= 0,
+                    "Release below zero: a reference given back that was never held");
     if (remaining == 0) delete static_cast<Derived*>(this);
     return static_cast<uint32_t>(remaining);
   }

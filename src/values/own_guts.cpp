@@ -9,7 +9,8 @@ void RememberOwnGuts(const void* made) noexcept {
   for (std::atomic<const void*>& slot : ownGutsTables) {
     const void* seen = slot.load(std::memory_order_relaxed);
     if (seen == table) return;
-    if (!seen && (slot.compare_exchange_strong(seen, table, std::memory_order_relaxed) || seen == table))
+    if (!seen &&
+        (slot.compare_exchange_strong(seen, table, std::memory_order_relaxed) || seen == table))
       return;
   }
 }

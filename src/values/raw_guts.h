@@ -31,7 +31,7 @@ class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
   RawGuts(uint8_t* buffer, uint32_t length) noexcept : bytes_(buffer), length_(length) {}
   ~RawGuts();
 
-  uint8_t* bytes_;   // owned, from AllocateBlock; freed by the destructor
+  uint8_t* bytes_;  // owned, from AllocateBlock; freed by the destructor
   uint32_t length_;
 };
 

@@ -32,8 +32,8 @@ struct WideReaders {
 // duration and date begins with one of these bytes: skipping the word comparisons for them
 // changes no answer and keeps those texts on their short path.
 // All of these units lie below 64, so one bit of a mask answers for each.
-constexpr uint64_t kNeverWordFirst = 1ull << ' ' | 0x3FFull << '0' | 1ull << '+' | 1ull << '-' | 1ull << '.' |
-                                     1ull << ':';
+constexpr uint64_t kNeverWordFirst =
+    1ull << ' ' | 0x3FFull << '0' | 1ull << '+' | 1ull << '-' | 1ull << '.' | 1ull << ':';
 template <class Char>
 bool CannotBeWord(Char first) {
   const uint32_t unit = static_cast<uint32_t>(first);

@@ -78,7 +78,8 @@ CallLog PublicReadingCalls(const NamedValue& value, uint32_t records, CallLog* l
 }
 
 TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
-  const NamedValue format = Table("C", {"m"}, {{VarData::Adopt(kClientKind, NewRawGuts("p", 1))}, {Double(0)}});
+  const NamedValue format =
+      Table("C", {"m"}, {{VarData::Adopt(kClientKind, NewRawGuts("p", 1))}, {Double(0)}});
   VDTAddFormat(&format, 0);
   CallLog log;
   struct Case {
@@ -89,6 +90,7 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
   // A client's element: the copy GetAt hands out is counted up and down. A client's record: the
   // copy of it, its interface asked, the element read, both let go. A client's element that is no
   // sequence, in a record's place: its copy only.
+  // clang-format off
   const Case cases[] = {
       {"a client's member value", Table("C", {"m"}, {{Logged(Record({}), &log, kClientKind)}, {Double(1)}}), 2},
       {"a client's record", Named(Sequence({Sequence({Ansi("C"), Ansi("m")}),
@@ -101,6 +103,7 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
              {{"m", 0}}),
        2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const CallLog expected = PublicReadingCalls(c.value, 2, &log);
     EXPECT_EQ(expected.size(), c.expectedCalls) << c.label;
@@ -113,10 +116,13 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
 // Tables of the library's own sequences, texts and plain values, read in place: kinds that agree,
 // a missing prototype member, and a kind that differs, checked again and again alike.
 TEST_F(RegistryTest, OwnTablesCheckAlike) {
-  const NamedValue format = Table("O", {"a", "b"}, {{Double(0), Ansi("t")}, {Missing(), Ansi("u")}});
+  const NamedValue format =
+      Table("O", {"a", "b"}, {{Double(0), Ansi("t")}, {Missing(), Ansi("u")}});
   VDTAddFormat(&format, 0);
-  const NamedValue value = Table("O", {"a", "b"}, {{Double(1), Ansi("x")}, {Bool(true), Ansi("y")}});
-  const NamedValue wrong = Table("O", {"a", "b"}, {{Double(1), Ansi("x")}, {Bool(true), Double(3)}});
+  const NamedValue value =
+      Table("O", {"a", "b"}, {{Double(1), Ansi("x")}, {Bool(true), Ansi("y")}});
+  const NamedValue wrong =
+      Table("O", {"a", "b"}, {{Double(1), Ansi("x")}, {Bool(true), Double(3)}});
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(VDTCheckFormat("O", &value)) << round;
     EXPECT_FALSE(VDTCheckFormat("O", &wrong)) << round;

@@ -49,6 +49,7 @@ TEST_F(FormatCheckTest, TheValueMustCallItselfByTheRegisteredName) {
 TEST_F(FormatCheckTest, AcceptEmptyPassesAValueWithoutRecordsUnexamined) {
   const NamedValue format = Table("E", {"a", "b"}, {{Double(1), Double(2)}});
   const NamedValue headerOnly = Named(Table("E", {}).value, {});
+  // clang-format off
   ExpectChecks({
       {"accepted, although its names map is empty", format, 1, "E", headerOnly, true},
       {"not accepted without the flag", format, 0, "E", headerOnly, false},
@@ -56,10 +57,12 @@ TEST_F(FormatCheckTest, AcceptEmptyPassesAValueWithoutRecordsUnexamined) {
       {"any nonzero low byte sets it", format, 0x180, "E", headerOnly, true},
       {"a value with a record is examined", format, 1, "E", Named(Table("E", {}, {{}}).value, {}), false},
   });
+  // clang-format on
 }
 
 TEST_F(FormatCheckTest, WithoutRecordsOnlyMissingPrototypeValuesPass) {
   const NamedValue value = Table("N", {"a"});
+  // clang-format off
   ExpectChecks({
       {"prototype without records", Table("N", {"a"}), 0, "N", value, true},
       {"prototype records leave the member missing", Table("N", {"a"}, {{Missing()}, {Missing()}}), 0, "N", value,
@@ -67,11 +70,13 @@ TEST_F(FormatCheckTest, WithoutRecordsOnlyMissingPrototypeValuesPass) {
       {"prototype record holds a double", Table("N", {"a"}, {{Double(1)}}), 0, "N", value, false},
       {"a member the value's map lacks", Table("N", {"a", "b"}), 0, "N", value, false},
   });
+  // clang-format on
 }
 
 TEST_F(FormatCheckTest, KindsAreComparedOverThePrototypesRecords) {
   const NamedValue format = Table("R", {"any", "num"}, {{Missing(), Double(0)}});
   const NamedValue twoRecords = Table("R2", {"n"}, {{Double(0)}, {Double(0)}});
+  // clang-format off
   ExpectChecks({
       {"anything where the prototype is missing", format, 0, "R", Table("R", {"any", "num"}, {{Ansi("s"), Double(5)}}),
        true},
@@ -88,6 +93,7 @@ TEST_F(FormatCheckTest, KindsAreComparedOverThePrototypesRecords) {
       {"an ANSI member accepts any ANSI text", Table("S", {"t"}, {{Ansi("a")}}), 0, "S",
        Table("S", {"t"}, {{Ansi("other")}}), true},
   });
+  // clang-format on
 }
 
 // Member positions come from each side's names map; only the format's header lists members.
@@ -95,7 +101,9 @@ TEST_F(FormatCheckTest, EachSideFindsAMemberThroughItsOwnNamesMap) {
   const NamedValue format = Table("I", {"x", "y"}, {{Double(0), Bool(false)}});
   // The value's header names nothing: its names map alone says where x and y are.
   const VarData swapped = Sequence({Sequence({Ansi("I")}), Record({Bool(true), Double(3)})});
-  const NamedValue brokenFormat = Named(Table("H", {"a", "b"}, {{Double(1), Double(2)}}).value, {{"a", 0}});
+  const NamedValue brokenFormat =
+      Named(Table("H", {"a", "b"}, {{Double(1), Double(2)}}).value, {{"a", 0}});
+  // clang-format off
   ExpectChecks({
       {"positions differ, kinds agree", format, 0, "I", Named(swapped, {{"x", 1}, {"y", 0}}), true},
       {"positions agree, kinds differ", format, 0, "I", Named(swapped, {{"x", 0}, {"y", 1}}), false},
@@ -105,6 +113,7 @@ TEST_F(FormatCheckTest, EachSideFindsAMemberThroughItsOwnNamesMap) {
        Table("H", {"a", "b"}, {{Double(1), Double(2)}}), false},
       {"... which only the empty-value rule passes", brokenFormat, 1, "H", Table("H", {"a", "b"}), true},
   });
+  // clang-format on
 }
 
 // The check looks members up through a copy of the entry's names handle, and makes both lookups

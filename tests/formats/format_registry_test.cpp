@@ -20,21 +20,27 @@ using FormatRegistryTest = RegistryTest;
 constexpr uint16_t KindTag = GutsFlag | 9;  // a client's own guts kind
 
 // A client guts value that reports its destruction.
-VarData Tag(bool* destroyed = nullptr) { return VarData::Adopt(KindTag, new FakeGuts(0, false, 0.0, destroyed)); }
+VarData Tag(bool* destroyed = nullptr) {
+  return VarData::Adopt(KindTag, new FakeGuts(0, false, 0.0, destroyed));
+}
 
 // Build, register, check, release, clear: every guts goes with the last reference to it.
 TEST_F(FormatRegistryTest, TheTypicalRoadEndsWithEverythingReleased) {
   bool prototypeTagDestroyed = false;
-  NamedValue format = Table("Order", {"id", "note", "tag"}, {{Double(0), Ansi(""), Tag(&prototypeTagDestroyed)}});
+  NamedValue format =
+      Table("Order", {"id", "note", "tag"}, {{Double(0), Ansi(""), Tag(&prototypeTagDestroyed)}});
   VDTStartFormats();
   VDTAddFormat(&format, 0);
 
-  const NamedValue order = Table("ORDER", {"tag", "id", "note"}, {{Tag(), Double(7), Ansi("rush")}});
+  const NamedValue order =
+      Table("ORDER", {"tag", "id", "note"}, {{Tag(), Double(7), Ansi("rush")}});
   const NamedValue wrong = Table("Order", {"id", "note", "tag"}, {{Bool(true), Ansi("x"), Tag()}});
-  const std::vector<uint32_t> countsBefore = {RefCount(order.value.Guts()), RefCount(format.value.Guts())};
+  const std::vector<uint32_t> countsBefore = {RefCount(order.value.Guts()),
+                                              RefCount(format.value.Guts())};
   EXPECT_TRUE(VDTCheckFormat("order", &order));
   EXPECT_FALSE(VDTCheckFormat("Order", &wrong));
-  EXPECT_EQ((std::vector<uint32_t>{RefCount(order.value.Guts()), RefCount(format.value.Guts())}), countsBefore)
+  EXPECT_EQ((std::vector<uint32_t>{RefCount(order.value.Guts()), RefCount(format.value.Guts())}),
+            countsBefore)
       << "the check keeps no reference";
 
   format = NamedValue();
@@ -53,13 +59,15 @@ TEST_F(FormatRegistryTest, ThePrototypeIsSharedButTheNamesAreCopied) {
   EXPECT_FALSE(VDTCheckFormat("S", &withBool));
 
   SequenceOf(Item(format.value, 1))->SetAt(1, Bool(false));
-  EXPECT_TRUE(VDTCheckFormat("S", &withBool)) << "a store into the registered record reaches the format";
+  EXPECT_TRUE(VDTCheckFormat("S", &withBool))
+      << "a store into the registered record reaches the format";
 
   // The header is shared too, so the format now lists b, but its own names map never learns it.
   SequenceOf(Item(format.value, 0))->SetAt(2, Ansi("b"));
   const AString b("b");
   SIMapInsert(format.names, &b, 1);
-  EXPECT_FALSE(VDTCheckFormat("S", &withBool)) << "names added through the caller's handle stay there";
+  EXPECT_FALSE(VDTCheckFormat("S", &withBool))
+      << "names added through the caller's handle stay there";
 }
 
 // The second registration keeps the first spelling's entry but replaces all three fields.
@@ -71,7 +79,8 @@ TEST_F(FormatRegistryTest, RegisteringUnderAnotherCaseReplacesTheEntry) {
   }
   // x is member 1 in the second map: its prototype value there is a bool.
   const NamedValue second =
-      Named(Sequence({Sequence({Ansi("POINT"), Ansi("x")}), Record({Double(9), Bool(true)})}), {{"x", 1}});
+      Named(Sequence({Sequence({Ansi("POINT"), Ansi("x")}), Record({Double(9), Bool(true)})}),
+            {{"x", 1}});
   VDTAddFormat(&second, 1);
   EXPECT_TRUE(firstPrototypeDestroyed) << "the replaced prototype was released";
 
@@ -85,7 +94,8 @@ TEST_F(FormatRegistryTest, RegisteringUnderAnotherCaseReplacesTheEntry) {
 
 TEST_F(FormatRegistryTest, AValueWithoutANameIsRegisteredUnderTheEmptyName) {
   const NamedValue unnamed = Named(Sequence({}), {});
-  for (const NamedValue& format : {Named(Double(3), {}), Named(Sequence({Sequence({Double(1)})}), {})}) {
+  for (const NamedValue& format :
+       {Named(Double(3), {}), Named(Sequence({Sequence({Double(1)})}), {})}) {
     EmptyRegistry();
     VDTAddFormat(&format, 1);
     EXPECT_TRUE(VDTCheckFormat("", &unnamed)) << "kind " << format.value.Kind();
@@ -99,11 +109,13 @@ TEST_F(FormatRegistryTest, OnlyAClearThatBringsTheCountToZeroEmptiesTheRegistry)
   struct Case {
     const char* operations;  // s: VDTStartFormats, c: VDTClearFormats
     bool registered;
+    // clang-format off
   } cases[] = {
       {"", true},      {"c", true},     {"sc", false},    {"ssc", true},
       {"sscc", false}, {"csc", false},  {"ccsc", false},  {"ccssc", true},
       {"scc", false},  {"sccsc", false}, {"ccsssc", true},
   };
+  // clang-format on
   const NamedValue format = Table("F", {"a"});
   for (const Case& c : cases) {
     EmptyRegistry();

@@ -42,7 +42,8 @@ TEST_F(NamedValueTest, ItemAnswersElementCopiesOfIndexableValuesOnly) {
     const VarData item = Item(c.value, c.index);
     EXPECT_EQ(item.Kind(), c.kind) << c.label;
     if (c.kind == KindDouble) {
-      const double number = item.payload.number;  // a copy: EXPECT_EQ binds a reference, and the field is packed
+      const double number =
+          item.payload.number;  // a copy: EXPECT_EQ binds a reference, and the field is packed
       EXPECT_EQ(number, c.number) << c.label;
     }
   }
@@ -106,8 +107,8 @@ TEST_F(NamedValueTest, ReadingATableLeavesEveryCountAsItWas) {
   const VarData header = Item(table.value, 0);
   const VarData record = Item(table.value, 1);
   const VarData label = Item(record, 2);
-  const uint32_t before[] = {RefCount(table.value.Guts()), RefCount(header.Guts()), RefCount(record.Guts()),
-                             RefCount(label.Guts())};
+  const uint32_t before[] = {RefCount(table.value.Guts()), RefCount(header.Guts()),
+                             RefCount(record.Guts()), RefCount(label.Guts())};
 
   const char* text = nullptr;
   EXPECT_EQ(FormatName(table.value).CStr(), std::string("Point"));
@@ -118,8 +119,8 @@ TEST_F(NamedValueTest, ReadingATableLeavesEveryCountAsItWas) {
   ASSERT_TRUE(AnsiText(MemberValue(table.value, 0, 1), &text));
   EXPECT_STREQ(text, "one") << "the text stays valid while the table holds the guts";
 
-  const uint32_t after[] = {RefCount(table.value.Guts()), RefCount(header.Guts()), RefCount(record.Guts()),
-                            RefCount(label.Guts())};
+  const uint32_t after[] = {RefCount(table.value.Guts()), RefCount(header.Guts()),
+                            RefCount(record.Guts()), RefCount(label.Guts())};
   EXPECT_EQ(std::vector<uint32_t>(std::begin(after), std::end(after)),
             std::vector<uint32_t>(std::begin(before), std::end(before)));
 }
@@ -133,11 +134,13 @@ TEST_F(NamedValueTest, MemberValueIsElementMPlusOneOfRecordRPlusOne) {
     uint32_t record, member;
     uint16_t kind;
     double number;
+    // clang-format off
   } cases[] = {
       {0, 0, KindDouble, 11}, {0, 1, KindDouble, 12}, {1, 0, KindDouble, 21},
       {1, 1, KindMissing, 0},  // record 1 is short
       {2, 0, KindMissing, 0},  // no record 2
   };
+  // clang-format on
   for (const Case& c : cases) {
     const VarData member = MemberValue(table, c.record, c.member);
     EXPECT_EQ(member.Kind(), c.kind) << "record " << c.record << " member " << c.member;
@@ -155,6 +158,7 @@ TEST_F(NamedValueTest, FormatNameIsTheHeadersFirstAnsiText) {
     const char* label;
     VarData table;
     const char* name;
+    // clang-format off
   } cases[] = {
       {"a table", Table("MixedCase", {"a"}).value, "MixedCase"},
       {"an empty sequence", Sequence({}), ""},
@@ -163,6 +167,7 @@ TEST_F(NamedValueTest, FormatNameIsTheHeadersFirstAnsiText) {
       {"a header starting with a null ANSI pointer", Sequence({Sequence({VarData::Adopt(KindAnsi, nullptr)})}), ""},
       {"a header starting with a UTF-16 text", Sequence({Sequence({Unicode("Name")})}), ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const AString name = FormatName(c.table);
     EXPECT_EQ(std::string(name.CStr(), name.Length()), c.name) << c.label;
@@ -174,6 +179,7 @@ TEST_F(NamedValueTest, MemberNamesListsHeaderElementsOneOn) {
     const char* label;
     VarData table;
     std::vector<std::string> names;
+    // clang-format off
   } cases[] = {
       {"a table", Table("T", {"x", "y", "z"}).value, {"x", "y", "z"}},
       {"a header of one element", Table("T", {}).value, {}},
@@ -182,6 +188,7 @@ TEST_F(NamedValueTest, MemberNamesListsHeaderElementsOneOn) {
       // The header's size is the text's length, and no element of a text is indexable.
       {"a header that is a text of 4 bytes", Sequence({Ansi("abcd")}), {"", "", ""}},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(Texts(MemberNames(c.table)), c.names) << c.label;
 }
 

@@ -21,7 +21,9 @@ using varok::VarData;
 inline VarData Double(double number) { return VarData::Double(number); }
 inline VarData Bool(bool flag) { return VarData::Bool(flag); }
 inline VarData Missing() { return VarData::Missing(); }
-inline VarData Ansi(const char* text) { return VarData::Adopt(varok::KindAnsi, varok::NewAnsiGuts(text)); }
+inline VarData Ansi(const char* text) {
+  return VarData::Adopt(varok::KindAnsi, varok::NewAnsiGuts(text));
+}
 // A UTF-16 string value with the letters of the ASCII `text`.
 inline VarData Unicode(const char* text) {
   std::basic_string<varok::WideChar> wide(text, text + std::char_traits<char>::length(text));
@@ -50,7 +52,8 @@ inline VarData Record(std::initializer_list<VarData> members) {
 }
 
 // A NamedValue holding `table` with a names map of exactly `names`.
-inline varok::NamedValue Named(const VarData& table, std::initializer_list<std::pair<const char*, int32_t>> names) {
+inline varok::NamedValue Named(const VarData& table,
+                               std::initializer_list<std::pair<const char*, int32_t>> names) {
   varok::NamedValue named;
   named.value = table;
   for (const auto& name : names) {

@@ -44,12 +44,12 @@ void RunGroup(const char* name, void (*group)());
 }  // namespace msvc_test
 
 #define MSVC_CHECK(condition) ((condition) ? (void)0 : msvc_test::Fail(__LINE__, #condition))
-#define MSVC_CHECK_EQ(actual, expected)                                                         \
-  do {                                                                                          \
-    const long long actualValue = static_cast<long long>(actual);                               \
-    const long long expectedValue = static_cast<long long>(expected);                           \
-    if (actualValue != expectedValue)                                                           \
-      msvc_test::FailEqual(__LINE__, #actual, #expected, actualValue, expectedValue);           \
+#define MSVC_CHECK_EQ(actual, expected)                                               \
+  do {                                                                                \
+    const long long actualValue = static_cast<long long>(actual);                     \
+    const long long expectedValue = static_cast<long long>(expected);                 \
+    if (actualValue != expectedValue)                                                 \
+      msvc_test::FailEqual(__LINE__, #actual, #expected, actualValue, expectedValue); \
   } while (0)
 
 #endif  // VAROK_TESTS_MSVC_ABI_FREESTANDING_RUNTIME_H

@@ -434,7 +434,7 @@ void ThreadRegistry() {
   UnregisterThreadHandle(waited.handle, waited.id);
   MSVC_CHECK_EQ(waited.ran, 1);
   MSVC_CHECK_EQ(CloseHandle(waited.handle), 0);  // closed by the registry
-  ThreadCleanup();  // the inner call: nothing waits yet
+  ThreadCleanup();                               // the inner call: nothing waits yet
   ThreadCleanup();
   MSVC_CHECK_EQ(itself.ran, 1);
   MSVC_CHECK_EQ(CloseHandle(itself.handle), 0);

@@ -1,9 +1,9 @@
 // A DLL built as an MSVC-ABI compiler builds it, for a g++-built test in the same process: it
 // stores into and reads from sequences handed to it, and makes its own sequences and guts, all
 // through the public headers' MSVC declarations.
+#include "msvc_abi/msvc_module.h"
 #include "msvc_abi/client_sequence.h"
 #include "msvc_abi/freestanding_runtime.h"
-#include "msvc_abi/msvc_module.h"
 #include "support/fake_guts.h"
 #include "support/ref_count_probe.h"
 
@@ -25,8 +25,8 @@ __declspec(dllexport) IVarDataGuts* MsvcStoreNew(IVarDataSequence* sequence, uin
 
 __declspec(dllexport) bool MsvcDestroyed() { return guts_destroyed; }
 
-__declspec(dllexport) uint32_t MsvcRead(IVarDataSequence* sequence, uint32_t index, uint16_t* kind,
-                                        IVarDataGuts** guts) {
+__declspec(dllexport) uint32_t
+    MsvcRead(IVarDataSequence* sequence, uint32_t index, uint16_t* kind, IVarDataGuts** guts) {
   const VarData element = sequence->GetAt(index);
   *kind = element.Kind();
   *guts = element.Guts();

@@ -20,7 +20,8 @@ std::string StringValue(std::vector<char>& info, const char* name) {
   std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
   char* text = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text) return "";
+  if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || !text)
+    return "";
   return std::string(text);
 }
 

@@ -18,6 +18,7 @@ struct CompareCase {
   int sign;
 };
 
+// clang-format off
 const CompareCase kCases[] = {
     {"yes", "yes", 0},
     {"YES", "yes", 0},
@@ -32,6 +33,7 @@ const CompareCase kCases[] = {
     {"_", "A", -1},
     {"nil", "NIL ", -1},
 };
+// clang-format on
 
 TEST(CaseInsensitiveCompare, NarrowAndWideAgreeOnEveryCase) {
   for (const CompareCase& c : kCases) {

@@ -27,7 +27,9 @@ using AllocationFailure = varok_test::LeakCheckTest;
 constexpr uint16_t KindRaw = GutsFlag | 8;
 constexpr uint16_t KindCell = GutsFlag | 9;
 
-IVarDataSequence* SequenceOf(const VarData& value) { return static_cast<IVarDataSequence*>(value.Guts()); }
+IVarDataSequence* SequenceOf(const VarData& value) {
+  return static_cast<IVarDataSequence*>(value.Guts());
+}
 
 VarData Raw(const char* bytes) {
   return VarData::Adopt(KindRaw, NewRawGuts(bytes, static_cast<uint32_t>(std::strlen(bytes))));
@@ -67,7 +69,8 @@ TEST_F(AllocationFailure, CellGutsAreNullWithoutTakingAReference) {
     failing.End();
     if (!cell) {
       EXPECT_TRUE(failing.Failed());
-      EXPECT_EQ(RefCount(held.Guts()), 1u) << "a failed cell holds no reference, point " << failing.Point();
+      EXPECT_EQ(RefCount(held.Guts()), 1u)
+          << "a failed cell holds no reference, point " << failing.Point();
       return;
     }
     uint16_t a = 0, b = 0;
@@ -103,16 +106,19 @@ TEST_F(AllocationFailure, FailedGrowthLeavesTheSequenceAsItWasAndDropsTheValue) 
       failing.End();
       const uint32_t count = SequenceOf(sequence)->Count();
       if (failing.Failed() && count == 4) {
-        EXPECT_EQ(RefCount(stored.Guts()), 1u) << "index " << index << ": the dropped value is released";
+        EXPECT_EQ(RefCount(stored.Guts()), 1u)
+            << "index " << index << ": the dropped value is released";
       } else {
         EXPECT_EQ(count, index + 1) << "index " << index << ", point " << failing.Point();
         EXPECT_EQ(SequenceOf(sequence)->GetAt(index).Guts(), stored.Guts());
-        EXPECT_EQ(SequenceOf(sequence)->GetAt(index - 1).Kind(), index == 4 ? KindRaw : KindMissing);
+        EXPECT_EQ(SequenceOf(sequence)->GetAt(index - 1).Kind(),
+                  index == 4 ? KindRaw : KindMissing);
         // Back to four elements for the next point: a fresh sequence of the same shape.
         sequence = RawSequence(4, element);
       }
       EXPECT_EQ(RefCount(element.Guts()), 5u) << "index " << index << ", point " << failing.Point();
-      for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(SequenceOf(sequence)->GetAt(i).Guts(), element.Guts());
+      for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(SequenceOf(sequence)->GetAt(i).Guts(), element.Guts());
     });
   }
 }
@@ -189,9 +195,9 @@ TEST_F(AllocationFailure, StringOperationsAreNullOrCompleteAndLeaveTheirSourceAl
       failing.End();
       EXPECT_EQ(RefCount(source), 2u) << operation.name << ": the source keeps its two references";
       if (!result) {
-      EXPECT_TRUE(failing.Failed()) << operation.name;
-      return;
-    }
+        EXPECT_TRUE(failing.Failed()) << operation.name;
+        return;
+      }
       EXPECT_STREQ(result->Text(), operation.expected) << operation.name;
       EXPECT_EQ(result->Release(), 0u) << operation.name;
     });

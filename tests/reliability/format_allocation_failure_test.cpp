@@ -36,15 +36,16 @@ using FormatAllocationFailure = varok_test::RegistryTest;
 // answers at least one of the three probes differently.
 struct Formats {
   const NamedValue oldFormat = Table("F", {"a"}, {{Double(0)}});
-  const NamedValue newFormat =
-      Named(Sequence({Sequence({Ansi("f"), Ansi("a")}), Record({Missing(), Bool(false)})}), {{"a", 1}});
+  const NamedValue newFormat = Named(
+      Sequence({Sequence({Ansi("f"), Ansi("a")}), Record({Missing(), Bool(false)})}), {{"a", 1}});
   const NamedValue doubleA = Table("F", {"a"}, {{Double(1)}});
   const NamedValue boolA = Table("F", {"a"}, {{Bool(true)}});
   const NamedValue empty = Table("F", {});
 
   // Which of the three probes conform to "F" just now.
   std::vector<bool> Answers() const {
-    return {VDTCheckFormat("F", &doubleA), VDTCheckFormat("F", &boolA), VDTCheckFormat("F", &empty)};
+    return {VDTCheckFormat("F", &doubleA), VDTCheckFormat("F", &boolA),
+            VDTCheckFormat("F", &empty)};
   }
 };
 
@@ -63,8 +64,10 @@ TEST_F(FormatAllocationFailure, AFailedReplacementLeavesTheOldFormatWhole) {
     const bool replaced = answers == kNewAnswers;
     EXPECT_TRUE(replaced || (failing.Failed() && answers == kOldAnswers))
         << "neither the old format nor the new one, point " << failing.Point();
-    EXPECT_EQ(RefCount(formats.newFormat.value.Guts()), replaced ? 2u : 1u) << "point " << failing.Point();
-    EXPECT_EQ(RefCount(formats.oldFormat.value.Guts()), replaced ? 1u : 2u) << "point " << failing.Point();
+    EXPECT_EQ(RefCount(formats.newFormat.value.Guts()), replaced ? 2u : 1u)
+        << "point " << failing.Point();
+    EXPECT_EQ(RefCount(formats.oldFormat.value.Guts()), replaced ? 1u : 2u)
+        << "point " << failing.Point();
     VDTAddFormat(&formats.oldFormat, 0);  // back to the old format for the next point
   });
   EXPECT_EQ(formats.Answers(), kOldAnswers);
@@ -81,7 +84,8 @@ TEST_F(FormatAllocationFailure, AFailedRegistrationOfANewNameAddsNoEntry) {
     const bool added = answers == kNewAnswers;
     EXPECT_TRUE(added || (failing.Failed() && answers == kNoFormat))
         << "neither no format nor the new one, point " << failing.Point();
-    EXPECT_EQ(RefCount(formats.newFormat.value.Guts()), added ? 2u : 1u) << "point " << failing.Point();
+    EXPECT_EQ(RefCount(formats.newFormat.value.Guts()), added ? 2u : 1u)
+        << "point " << failing.Point();
     EXPECT_TRUE(VDTCheckFormat("g", &other)) << "point " << failing.Point();
     if (added) {  // empty again for the next point, keeping the other entry
       EmptyRegistry();
@@ -91,25 +95,28 @@ TEST_F(FormatAllocationFailure, AFailedRegistrationOfANewNameAddsNoEntry) {
 }
 
 TEST_F(FormatAllocationFailure, AFailedCheckAnswersFalseAndChangesNothing) {
-  const NamedValue format = Table("Pair", {"a", "b"}, {{Double(0), Ansi("")}, {Missing(), Bool(false)}});
+  const NamedValue format =
+      Table("Pair", {"a", "b"}, {{Double(0), Ansi("")}, {Missing(), Bool(false)}});
   VDTAddFormat(&format, 0);
   // Names in another order and another case: the check reads both maps and every record.
-  const NamedValue fits = Table("PAIR", {"B", "A"}, {{Ansi("x"), Double(1)}, {Bool(true), Ansi("y")}});
-  const NamedValue misfits = Table("pair", {"b", "a"}, {{Ansi("x"), Double(1)}, {Double(2), Ansi("y")}});
+  const NamedValue fits =
+      Table("PAIR", {"B", "A"}, {{Ansi("x"), Double(1)}, {Bool(true), Ansi("y")}});
+  const NamedValue misfits =
+      Table("pair", {"b", "a"}, {{Ansi("x"), Double(1)}, {Double(2), Ansi("y")}});
   const uint32_t formatReferences = RefCount(format.value.Guts());
   for (const NamedValue* value : {&fits, &misfits}) {
     const bool conforms = value == &fits;
-    SweepAllocationFailures(conforms ? "VDTCheckFormat, conforming" : "VDTCheckFormat, not conforming",
-                            [&](FailingAllocations& failing) {
-                              const bool answer = VDTCheckFormat("Pair", value);
-                              failing.End();
-                              if (!conforms || !failing.Failed()) {
-                                EXPECT_EQ(answer, conforms) << "point " << failing.Point();
-                              }
-                              EXPECT_EQ(RefCount(value->value.Guts()), 1u) << "point " << failing.Point();
-                              EXPECT_EQ(RefCount(format.value.Guts()), formatReferences)
-                                  << "point " << failing.Point();
-                            });
+    SweepAllocationFailures(
+        conforms ? "VDTCheckFormat, conforming" : "VDTCheckFormat, not conforming",
+        [&](FailingAllocations& failing) {
+          const bool answer = VDTCheckFormat("Pair", value);
+          failing.End();
+          if (!conforms || !failing.Failed()) {
+            EXPECT_EQ(answer, conforms) << "point " << failing.Point();
+          }
+          EXPECT_EQ(RefCount(value->value.Guts()), 1u) << "point " << failing.Point();
+          EXPECT_EQ(RefCount(format.value.Guts()), formatReferences) << "point " << failing.Point();
+        });
     EXPECT_EQ(VDTCheckFormat("Pair", value), conforms) << "the registered format is unchanged";
   }
 }

@@ -1,8 +1,9 @@
 // Reference counts under load: many threads copy, assign, read and destroy values that share
-// guts objects (strings, byte blocks, cells, nested sequences), for many thousands of operations each. Every count change of every guts goes
-// through the one process-wide lock, so at the end each count must be exactly what it was before
-// the threads started, and releasing the shared values must free every object. Run under TSan
-// (linux-x64-tsan) this is also the check that the counting is free of data races.
+// guts objects (strings, byte blocks, cells, nested sequences), for many thousands of operations
+// each. Every count change of every guts goes through the one process-wide lock, so at the end each
+// count must be exactly what it was before the threads started, and releasing the shared values
+// must free every object. Run under TSan (linux-x64-tsan) this is also the check that the counting
+// is free of data races.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,7 +25,9 @@ constexpr uint16_t KindCell = GutsFlag | 9;
 constexpr unsigned kThreads = 8;
 constexpr unsigned kOperationsPerThread = 20000;
 
-IVarDataSequence* SequenceOf(const VarData& value) { return static_cast<IVarDataSequence*>(value.Guts()); }
+IVarDataSequence* SequenceOf(const VarData& value) {
+  return static_cast<IVarDataSequence*>(value.Guts());
+}
 
 // A small, fast generator; each thread has its own.
 struct XorShift {
@@ -103,7 +106,8 @@ void Churn(const SharedValues& shared, uint32_t seed) {
         slot = VarData::Adopt(KindCell, NewCellGuts(0, 0, &source));
         break;
       case 6:  // a clone shares every element's guts
-        if (source.Kind() == KindSequence) slot = VarData::Adopt(KindSequence, SequenceOf(source)->Clone());
+        if (source.Kind() == KindSequence)
+          slot = VarData::Adopt(KindSequence, SequenceOf(source)->Clone());
         break;
       case 7:  // comparisons read through the guts and copy nothing
         (void)source.Compare(shared.values[random.Next() % n]);
@@ -119,10 +123,12 @@ TEST(ReferenceCountStress, CountsAreExactAfterManyThreadsShareGuts) {
     const std::vector<uint32_t> before = shared.Counts();
 
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < kThreads; ++t) threads.emplace_back(Churn, std::cref(shared), 0x9E3779B9u * (t + 1));
+    for (unsigned t = 0; t < kThreads; ++t)
+      threads.emplace_back(Churn, std::cref(shared), 0x9E3779B9u * (t + 1));
     for (std::thread& thread : threads) thread.join();
 
-    EXPECT_EQ(shared.Counts(), before) << kThreads << " threads x " << kOperationsPerThread << " operations";
+    EXPECT_EQ(shared.Counts(), before)
+        << kThreads << " threads x " << kOperationsPerThread << " operations";
   }
   EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "every shared object is freed with its last value";
 }

@@ -31,7 +31,9 @@ inline uint8_t& ShareCountOf(const varok::AString& text) {
   return *reinterpret_cast<uint8_t*>(const_cast<char*>(text.CStr()) - 1);
 }
 
-inline bool HasBuffer(const varok::AString& text) { return ReadField<char*>(text, kCharsOffset) != nullptr; }
+inline bool HasBuffer(const varok::AString& text) {
+  return ReadField<char*>(text, kCharsOffset) != nullptr;
+}
 
 // Gives `text` (which must have no buffer) a buffer made by hand, as another module would make
 // it: its own vrk_malloc block of exactly the size of `chars`, with the share count `count`.

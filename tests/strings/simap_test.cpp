@@ -69,7 +69,7 @@ TEST_F(SIMapTest, LookupsOrderKeysIgnoringCaseWithShorterKeysFirst) {
     const char* key;
     int32_t value;
   };
-  const Case cases[] = {{"ABC", 1}, {"aB", 2}, {"b", 3}, {"", 4}, {"A-Z", -1},
+  const Case cases[] = {{"ABC", 1}, {"aB", 2},    {"b", 3},   {"", 4},  {"A-Z", -1},
                         {"a", -1},  {"abcd", -1}, {"bb", -1}, {"c", -1}};
   for (const Case& c : cases) EXPECT_EQ(map.Find(c.key), c.value) << "key \"" << c.key << "\"";
   EXPECT_EQ(map.Size(), 5u);
@@ -83,7 +83,8 @@ TEST_F(SIMapTest, ManyKeysInsertedInAnyOrderAreAllFound) {
   Map map;
   for (int32_t i : order) map.Insert(("Name" + std::to_string(i)).c_str(), i * 3);
   ASSERT_EQ(map.Size(), 600u);
-  for (int32_t i = 0; i < 600; ++i) EXPECT_EQ(map.Find(("NAME" + std::to_string(i)).c_str()), i * 3) << i;
+  for (int32_t i = 0; i < 600; ++i)
+    EXPECT_EQ(map.Find(("NAME" + std::to_string(i)).c_str()), i * 3) << i;
   EXPECT_EQ(map.Find("Name600"), -1);
   EXPECT_EQ(map.Find("Nam"), -1);
 }
@@ -210,7 +211,8 @@ TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared body" : "own body");
     Map map;
-    for (const char* key : {"alpha", "beta", "gamma", "delta"}) map.Insert(key, static_cast<int32_t>(std::strlen(key)));
+    for (const char* key : {"alpha", "beta", "gamma", "delta"})
+      map.Insert(key, static_cast<int32_t>(std::strlen(key)));
     SIMapInsert(map.handle(), &crowded.text(), 99);
     auto other = std::make_unique<Map>(shared ? SIMapCopy(map.handle()) : SIMapCreate());
     SIMapBody* body = map.body();

@@ -24,7 +24,8 @@ void ExpectNullOnEachFailedAllocation(const std::string& what, uint32_t allocati
     if (skip < allocations) {
       EXPECT_EQ(made, nullptr) << what << " with allocation " << skip << " failing";
       EXPECT_EQ(failed, 1u) << what << " with allocation " << skip << " failing";
-      EXPECT_EQ(vrk_testing_LiveBlocks(), live) << what << " with allocation " << skip << " failing";
+      EXPECT_EQ(vrk_testing_LiveBlocks(), live)
+          << what << " with allocation " << skip << " failing";
     } else {
       EXPECT_NE(made, nullptr) << what;
       EXPECT_EQ(failed, 0u) << what << " makes more than " << allocations << " allocations";

@@ -78,7 +78,8 @@ uint32_t SweepAllocationFailures(const char* path, Attempt attempt) {
       }
     }
   }
-  std::printf("[ sweep    ] %s: %u allocation-failure points\n", path, static_cast<unsigned>(tried));
+  std::printf("[ sweep    ] %s: %u allocation-failure points\n", path,
+              static_cast<unsigned>(tried));
   return tried;
 }
 

@@ -10,7 +10,8 @@ namespace varok_test {
 
 class FakeGuts final : public varok::IVarDataGuts {
  public:
-  explicit FakeGuts(int key = 0, bool asBool = false, double asDouble = 0.0, bool* destroyed = nullptr)
+  explicit FakeGuts(int key = 0, bool asBool = false, double asDouble = 0.0,
+                    bool* destroyed = nullptr)
       : key_(key), asBool_(asBool), asDouble_(asDouble), destroyed_(destroyed) {}
 
   varok::HRESULT VRK_STDCALL QueryInterface(const varok::GUID& iid, void** out) override {

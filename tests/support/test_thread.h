@@ -31,7 +31,8 @@ class Latch {
   // long a faulty one gets to show itself.
   bool WaitAtMost(int milliseconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return open_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this] { return open_; });
   }
 
  private:

@@ -15,6 +15,7 @@ struct WordCase {
 };
 
 // Case is ignored, nothing is trimmed, and the digits are left to the number reader.
+// clang-format off
 constexpr WordCase kWordCases[] = {
     {"on", true, true},           {"YES", true, true},         {"y", true, true},
     {"True", true, true},         {"t", true, true},           {"It Just Works", true, true},
@@ -25,6 +26,7 @@ constexpr WordCase kWordCases[] = {
     {"unbelievable", false, false}, {"yeah,right", false, false}, {"1", false, false},
     {"0", false, false},           {"", false, false},
 };
+// clang-format on
 
 TEST(BooleanWords, NarrowAndWideReadTheSameWords) {
   for (const WordCase& c : kWordCases) {

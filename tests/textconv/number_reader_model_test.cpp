@@ -34,13 +34,22 @@ bool ModelTextToNumber(const std::string& text, double* value) {
     unsigned d = byte >= 'a' ? byte - 'a' + 10 : byte >= 'A' ? byte - 'A' + 10 : byte - '0';
     switch (action) {
       case ng::kSignAction: negative = byte == '-'; break;
-      case ng::kIntegerDigit: mantissa = mantissa * 10; mantissa = mantissa + d; break;
-      case ng::kFractionDigit: scale = scale / 10; mantissa = mantissa + d * scale; break;
+      case ng::kIntegerDigit:
+        mantissa = mantissa * 10;
+        mantissa = mantissa + d;
+        break;
+      case ng::kFractionDigit:
+        scale = scale / 10;
+        mantissa = mantissa + d * scale;
+        break;
       case ng::kExponentSign: exponentNegative = byte == '-'; break;
       // The reader keeps exponents from 65535 up at 65535, its choice for exponents that do not
       // fit 16 bits; every such exponent overflows or underflows a double anyway.
       case ng::kExponentDigit: exponent = std::min<uint32_t>(exponent * 10 + d, 0xFFFF); break;
-      case ng::kHexDigit: mantissa = mantissa * 16; mantissa = mantissa + d; break;
+      case ng::kHexDigit:
+        mantissa = mantissa * 16;
+        mantissa = mantissa + d;
+        break;
       default: break;
     }
   }
@@ -100,7 +109,8 @@ TEST(NumberReader, AgreesWithThePlainModelOnGeneratedTexts) {
     accepted += accepts;
     ASSERT_EQ(TextToNumber(text.c_str(), &narrow), accepts) << '"' << text << '"';
     // Longer wide texts are the subject of the wide readers' own tests.
-    const bool wideAccepts = text.size() < 32 && WideTextToNumber(varok_test::Widen(text).c_str(), &wide);
+    const bool wideAccepts =
+        text.size() < 32 && WideTextToNumber(varok_test::Widen(text).c_str(), &wide);
     if (text.size() < 32) {
       ASSERT_EQ(wideAccepts, accepts) << '"' << text << '"';
     }

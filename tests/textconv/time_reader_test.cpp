@@ -4,12 +4,12 @@
 #include <string>
 
 #include "double_bits.h"
-#include "reader_check.h"
 #include "platform/platform.h"
+#include "reader_check.h"
 #include "textconv/day_number.h"
 #include "textconv/reference_year.h"
-#include "varok/text.h"
 #include "textconv/time_of_day_reader.h"
+#include "varok/text.h"
 #include "wide_text.h"
 
 namespace varok {
@@ -106,6 +106,7 @@ TEST_F(TimeReader, Dates) {
 }
 
 TEST_F(TimeReader, TwoDigitAndMissingYearsFollowTheReferenceYear) {
+  // clang-format off
   const TimeCase cases[] = {
       {"12/31/99", true, 36525},  // 1999
       {"12/31/75", true, 64284},  // 2075
@@ -115,6 +116,7 @@ TEST_F(TimeReader, TwoDigitAndMissingYearsFollowTheReferenceYear) {
       {"12/31", true, 46387},     // 31 December 2026
       {"2/29", kNo, 0},           // 2026 is no leap year
   };
+  // clang-format on
   ExpectCases(cases);
 }
 
@@ -206,11 +208,13 @@ TEST(DayNumber, CountsFromTheFirstOfJanuary1900) {
   const struct {
     unsigned day, month, year;
     uint32_t number;
+    // clang-format off
   } cases[] = {
       {1, 1, 1900, 1},       {28, 2, 1900, 59},     {29, 2, 1900, 60},     {1, 3, 1900, 61},
       {31, 12, 1900, 366},   {1, 1, 1901, 367},     {31, 12, 1999, 36525}, {1, 1, 2000, 36526},
       {29, 2, 2000, 36585},  {31, 12, 2078, 65380}, {4, 6, 2079, 65535},   {5, 6, 2079, 65536},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(DayNumber(c.day, c.month, c.year), c.number)
         << c.month << "/" << c.day << "/" << c.year;
@@ -221,11 +225,13 @@ TEST(TimeOfDay, ReadsTheTextAfterADate) {
     const char* text;
     bool accepted;
     double fraction;
+    // clang-format off
   } cases[] = {
       {"12:00", true, 0.5},     {" 6:00 ", true, 0.25}, {":30", true, 0.020833333333333332},
       {"0:00:01", true, 1.1574074074074073e-05},         {"", kNo, 0},
       {":", kNo, 0},            {"12", kNo, 0},         {"12:00:00:00", kNo, 0},
   };
+  // clang-format on
   for (const auto& c : cases)
     varok_test::ExpectRead(TextToTimeOfDay, TextToTimeOfDay, c.text, c.accepted, c.fraction);
 }
@@ -234,11 +240,13 @@ TEST(TimeOfDay, ReadsTheTextAfterADate) {
 // rules the other out; on texts of every shape it must answer as trying both in turn does.
 TEST(TimeReaderChoice, AnswersAsTryingTheDurationThenTheDate) {
   SetReferenceYearForTesting(2026);
-  static const char* const kPieces[] = {"1", "12", "1999", " ", "  ", ":", ".", "/", "-", "5", "x", "31", "23:59"};
+  static const char* const kPieces[] = {"1", "12", "1999", " ", "  ", ":",    ".",
+                                        "/", "-",  "5",    "x", "31", "23:59"};
   std::mt19937 random(1999);
   for (int i = 0; i < 20000; ++i) {
     std::string text;
-    for (size_t n = random() % 7; n > 0; --n) text += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+    for (size_t n = random() % 7; n > 0; --n)
+      text += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
     double both = kUntouched, chosen = kUntouched;
     const bool accepted = TextToDuration(text.c_str(), &both) || TextToDate(text.c_str(), &both);
     ASSERT_EQ(TextToTime(text.c_str(), &chosen), accepted) << '"' << text << '"';

@@ -17,10 +17,12 @@ using varok_test::Widen;
 // Texts built from the pieces the grammars know, and a few they do not, so that many texts are
 // accepted by one reader or another and many are rejected late.
 std::string GeneratedText(std::mt19937& random) {
+  // clang-format off
   static const char* const kPieces[] = {
       "0",  "1",   "7",  "9",  "12", "31", "1999", "2000", " ",  "  ", "+",    "-",      ".",
       "e",  "E",   "x",  "X",  "0x", "a",  "F",    ":",    "/",  "-",  "\t",   ",",      "yes",
       "No", "TRUE", "nIl", "t", "It Just Works", "yeah, right", "65536", "00000000000000000001"};
+  // clang-format on
   std::uniform_int_distribution<size_t> pieceCount(1, 8);
   std::uniform_int_distribution<size_t> piece(0, sizeof kPieces / sizeof kPieces[0] - 1);
   std::string text;

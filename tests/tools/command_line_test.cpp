@@ -33,7 +33,8 @@ TEST(CommandLine, ChoosesTheCommand) {
 }
 
 TEST(CommandLine, ReadKeepsTextsAndStandardInputInOrder) {
-  ParsedCommandLine parsed = ParseCommandLine({"read", "--tsv", "yes", "-", "-42", "--", "--tsv", "-"});
+  ParsedCommandLine parsed =
+      ParseCommandLine({"read", "--tsv", "yes", "-", "-42", "--", "--tsv", "-"});
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_TRUE(parsed.command.tsv);
   const std::vector<ReadOperand>& operands = parsed.command.operands;
@@ -52,6 +53,7 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
     Arguments arguments;
     const char* error;
   };
+  // clang-format off
   const Case cases[] = {
       {{"reed"}, "unknown command 'reed'"},
       {{"--colour"}, "unknown option '--colour'"},
@@ -70,6 +72,7 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
       {{"demo", "now"}, "demo takes no arguments"},
       {{"--version", "x"}, "--version takes no arguments"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ParsedCommandLine parsed = ParseCommandLine(c.arguments);
     EXPECT_FALSE(parsed.ok) << testing::PrintToString(c.arguments);

@@ -11,14 +11,17 @@ namespace {
 using varok::VarData;
 
 VarData NewSequence() { return VarData::Adopt(varok::KindSequence, varok::NewVectorGuts()); }
-VarData NewText(const char* text) { return VarData::Adopt(varok::KindAnsi, varok::NewAnsiGuts(text)); }
+VarData NewText(const char* text) {
+  return VarData::Adopt(varok::KindAnsi, varok::NewAnsiGuts(text));
+}
 void Put(const VarData& sequence, uint32_t index, const VarData& element) {
   static_cast<varok::IVarDataSequence*>(sequence.Guts())->SetAt(index, element);
 }
 
 // A table named `name` whose members (header order) map to 0, 1, ...; record cells in member
 // order; `mapped` members go into the names map (all when empty).
-varok::NamedValue Table(const char* name, std::vector<const char*> members, std::vector<std::vector<VarData>> records,
+varok::NamedValue Table(const char* name, std::vector<const char*> members,
+                        std::vector<std::vector<VarData>> records,
                         std::vector<const char*> mapped = {}) {
   varok::NamedValue table;
   table.value = NewSequence();
@@ -37,7 +40,8 @@ varok::NamedValue Table(const char* name, std::vector<const char*> members, std:
   for (size_t r = 0; r < records.size(); ++r) {
     VarData record = NewSequence();
     Put(table.value, static_cast<uint32_t>(r + 1), record);
-    for (size_t m = 0; m < records[r].size(); ++m) Put(record, static_cast<uint32_t>(m + 1), records[r][m]);
+    for (size_t m = 0; m < records[r].size(); ++m)
+      Put(record, static_cast<uint32_t>(m + 1), records[r][m]);
   }
   return table;
 }
@@ -54,17 +58,20 @@ TEST(Conformance, NamesTheReasonTheLibrarysCheckFails) {
     std::string why;
   };
   std::vector<Case> cases;
-  cases.push_back({"conforms", Table("F", {"a", "b"}, {{one, missing}}), false, Table("f", {"b", "a"}, {{text, one}}), ""});
+  cases.push_back({"conforms", Table("F", {"a", "b"}, {{one, missing}}), false,
+                   Table("f", {"b", "a"}, {{text, one}}), ""});
   cases.push_back({"other name", Table("F", {"a"}, {}), false, Table("Fx", {"a"}, {}),
                    "the value calls itself \"Fx\", not \"F\""});
   cases.push_back({"member missing", Table("F", {"a", "b"}, {}), false, Table("F", {"a"}, {}),
                    "the value has no member \"b\""});
-  cases.push_back({"format map lacks member", Table("F", {"a"}, {}, {"zzz"}), false, Table("F", {"a"}, {}),
-                   "the format's own names map lacks its member \"a\""});
-  cases.push_back({"kind differs", Table("F", {"a"}, {{one}, {one}}), false, Table("F", {"a"}, {{one}, {text}}),
+  cases.push_back({"format map lacks member", Table("F", {"a"}, {}, {"zzz"}), false,
+                   Table("F", {"a"}, {}), "the format's own names map lacks its member \"a\""});
+  cases.push_back({"kind differs", Table("F", {"a"}, {{one}, {one}}), false,
+                   Table("F", {"a"}, {{one}, {text}}),
                    "in record 1, member \"a\" holds an ANSI text where the format holds a number"});
-  cases.push_back({"record absent", Table("F", {"a"}, {{one}}), false, Table("F", {"a"}, {}),
-                   "in record 0, member \"a\" holds a missing value where the format holds a number"});
+  cases.push_back(
+      {"record absent", Table("F", {"a"}, {{one}}), false, Table("F", {"a"}, {}),
+       "in record 0, member \"a\" holds a missing value where the format holds a number"});
   cases.push_back({"empty accepted", Table("F", {"a"}, {{one}}), true, Table("F", {}, {}), ""});
 
   varok::VDTStartFormats();

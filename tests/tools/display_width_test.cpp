@@ -11,6 +11,7 @@ TEST(DisplayWidth, CountsTerminalColumns) {
     const char* text;
     size_t width;
   };
+  // clang-format off
   const Case cases[] = {
       {"ASCII", "hello", 5},
       {"empty", "", 0},
@@ -31,6 +32,7 @@ TEST(DisplayWidth, CountsTerminalColumns) {
       {"unassigned in the CJK block", "\xE9\xBF\xBF", 2},
       {"last code point", "\xF4\x8F\xBF\xBF", 1},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.name;
 }
 
@@ -38,9 +40,15 @@ TEST(DisplayWidth, SplitsByColumnsKeepingMarksWithTheirLetter) {
   using Pieces = std::vector<std::string>;
   EXPECT_EQ(SplitToWidth("abcde", 2), (Pieces{"ab", "cd", "e"}));
   EXPECT_EQ(SplitToWidth("", 3), (Pieces{""}));
-  EXPECT_EQ(SplitToWidth("ae\xCC\x81" "b", 2), (Pieces{"ae\xCC\x81", "b"}));
+  EXPECT_EQ(SplitToWidth("ae\xCC\x81"
+                         "b",
+                         2),
+            (Pieces{"ae\xCC\x81", "b"}));
   // A wide character never straddles two pieces, and one wider than the width stands alone.
-  EXPECT_EQ(SplitToWidth("a\xE6\x97\xA5" "b", 2), (Pieces{"a", "\xE6\x97\xA5", "b"}));
+  EXPECT_EQ(SplitToWidth("a\xE6\x97\xA5"
+                         "b",
+                         2),
+            (Pieces{"a", "\xE6\x97\xA5", "b"}));
   EXPECT_EQ(SplitToWidth("\xE6\x97\xA5\xE6\x9C\xAC", 1), (Pieces{"\xE6\x97\xA5", "\xE6\x9C\xAC"}));
 }
 

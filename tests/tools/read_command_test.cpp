@@ -110,7 +110,8 @@ TEST(ReadCommand, TableKeepsToTheLineWidth) {
   wide.lineWidth = 200;
   run = RunReadOn({"read", "-"}, "12/31/1999 23:59\n", wide);
   size_t longest = 0;
-  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
     longest = std::max(longest, end - start);
   EXPECT_LE(longest, 200u) << run.out;
   EXPECT_GT(longest, 180u) << "the texts column takes what the others leave:\n" << run.out;

@@ -43,9 +43,9 @@ TEST(Table, WrapsTheFirstColumnAndLetsOtherCellsPush) {
             "\"abcdefghijklmno  -      1\n"
             "pqrstuvwxyz\"\n"
             "\"x\"               toolong  12\n");
-  EXPECT_EQ(Written(kThree, {{"\"x\"", "-", "1"}}, 0),
-            std::string("text") + std::string(22, ' ') + "word   n\n\"x\"" + std::string(23, ' ') +
-                "-      1\n")
+  EXPECT_EQ(Written(kThree, {{"\"x\"", "-", "1"}}, 0), std::string("text") + std::string(22, ' ') +
+                                                           "word   n\n\"x\"" +
+                                                           std::string(23, ' ') + "-      1\n")
       << "without a line width the first column is 24 wide";
 }
 
@@ -73,7 +73,8 @@ TEST(Table, ColourOnlyAddsEscapes) {
   EXPECT_EQ(Written({{"text", "word"}, {0, 4}}, {{"\"x\"", "-"}}, 0, true),
             "\x1b[1mtext\x1b[0m" + std::string(22, ' ') + "\x1b[1mword\x1b[0m\n\"x\"" +
                 std::string(23, ' ') + "\x1b[2m-\x1b[0m\n");
-  EXPECT_EQ(Written(kThree, rows, 10, true), "\"x\"\n  \x1b[1mword\x1b[0m  \x1b[2m-\x1b[0m\n  \x1b[1mn\x1b[0m     1\n");
+  EXPECT_EQ(Written(kThree, rows, 10, true),
+            "\"x\"\n  \x1b[1mword\x1b[0m  \x1b[2m-\x1b[0m\n  \x1b[1mn\x1b[0m     1\n");
 }
 
 TEST(Table, CellsKeepEveryTextOnOneLine) {

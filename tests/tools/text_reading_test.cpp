@@ -61,7 +61,8 @@ TEST(TextReading, ReadersPredictWhatTheStringValuesAnswer) {
     }
     ASSERT_EQ(r.ansiDouble, expected) << '"' << text << '"';
     ASSERT_EQ(r.ansiBool, expectedBool) << '"' << text << '"';
-    ASSERT_EQ(r.wideDouble, r.ansiDouble) << '"' << text << "\": an ASCII text reads alike in both forms";
+    ASSERT_EQ(r.wideDouble, r.ansiDouble)
+        << '"' << text << "\": an ASCII text reads alike in both forms";
     ASSERT_EQ(r.wideBool, r.ansiBool) << '"' << text << '"';
   }
 }

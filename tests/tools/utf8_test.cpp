@@ -11,6 +11,7 @@ TEST(Utf8, ValidatesEveryFormOfSequence) {
     std::string bytes;
     bool valid;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty", "", true},
       {"ascii", "0x1A and 12/31/1999", true},
@@ -29,6 +30,7 @@ TEST(Utf8, ValidatesEveryFormOfSequence) {
       {"lead F5", "\xF5\x80\x80\x80", false},
       {"byte FF", "\xFF", false},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
 }
 
@@ -43,7 +45,9 @@ TEST(Utf8, ConvertsToUtf16WithSurrogatePairsAndBack) {
 
 TEST(Utf8, UnpairedSurrogateBecomesReplacementCharacter) {
   WideText lone = {0x61, 0xD800, 0x62};
-  EXPECT_EQ(Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(lone),
+            "a\xEF\xBF\xBD"
+            "b");
   WideText trailing = {0xDC00};
   EXPECT_EQ(Utf16ToUtf8(trailing), "\xEF\xBF\xBD");
 }

@@ -58,7 +58,8 @@ TEST_F(AnsiGutsTest, QueryInterfaceGivesOneIdentityThroughBothPointers) {
   void* out = nullptr;
   ASSERT_EQ(first->QueryInterface(IID_IAnsiGuts, &out), kS_OK);
   IAnsiGuts* second = static_cast<IAnsiGuts*>(out);
-  EXPECT_NE(static_cast<void*>(second), static_cast<void*>(first)) << "the second base is a pointer of its own";
+  EXPECT_NE(static_cast<void*>(second), static_cast<void*>(first))
+      << "the second base is a pointer of its own";
   EXPECT_EQ(RefCount(first), 2u);
 
   struct Case {
@@ -78,13 +79,16 @@ TEST_F(AnsiGutsTest, QueryInterfaceGivesOneIdentityThroughBothPointers) {
     for (IUnknown* pointer : through) {
       out = nullptr;
       EXPECT_EQ(pointer->QueryInterface(*c.iid, &out), kS_OK) << c.name;
-      EXPECT_EQ(out, c.expected) << c.name << (pointer == first ? " through IVarDataAnsi" : " through IAnsiGuts");
+      EXPECT_EQ(out, c.expected) << c.name
+                                 << (pointer == first ? " through IVarDataAnsi"
+                                                      : " through IAnsiGuts");
       ++count;
     }
   }
   EXPECT_EQ(RefCount(second), count) << "every successful query added one to the same count";
 
-  const GUID* unknown[] = {&IID_IVarDataUnicode, &IID_IVarDataSequence, &IID_IVarDataRaw, &IID_IVarDataCell};
+  const GUID* unknown[] = {&IID_IVarDataUnicode, &IID_IVarDataSequence, &IID_IVarDataRaw,
+                           &IID_IVarDataCell};
   for (const GUID* iid : unknown) {
     out = first;
     EXPECT_EQ(second->QueryInterface(*iid, &out), kE_NOINTERFACE);
@@ -105,6 +109,7 @@ TEST_F(AnsiGutsTest, ReadsWordsThenNumbersThenTimes) {
     bool asBool;
     double asDouble;
   };
+  // clang-format off
   const Case cases[] = {
       {"yes", true, 1.0},         {"YES", true, 1.0},     {"no", false, 0.0},
       {"y", true, 1.0},           {"nil", false, 0.0},    {"1.5", true, 1.5},
@@ -113,6 +118,7 @@ TEST_F(AnsiGutsTest, ReadsWordsThenNumbersThenTimes) {
       {"12:00:00", true, 0.5},    {"hello", false, 0.0},  {"", false, 0.0},
       {"yes ", false, 0.0},       {"1,5", false, 0.0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Held<IVarDataAnsi> guts = Ansi(c.text);
     EXPECT_EQ(guts->ToBool(), c.asBool) << '"' << c.text << '"';
@@ -132,6 +138,7 @@ TEST_F(AnsiGutsTest, ComparesWithAndWithoutCase) {
     int noCase;
     int exact;
   };
+  // clang-format off
   const Case cases[] = {
       {"ABC", "abc", 0, -1},   // 'A' 0x41 is below 'a' 0x61
       {"abc", "abc", 0, 0},    {"", "", 0, 0},
@@ -142,6 +149,7 @@ TEST_F(AnsiGutsTest, ComparesWithAndWithoutCase) {
       {"\xE9", "a", kRunTimeOrder, 1},  // bytes are unsigned
       {"a", "\xE9", kRunTimeOrder, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Held<IVarDataAnsi> a = Ansi(c.a), b = Ansi(c.b);
     Held<IAnsiGuts> opsA = Ops(a.get()), opsB = Ops(b.get());
@@ -198,6 +206,7 @@ IAnsiGuts* ConcatGuts(IAnsiGuts* s) {
   return s->Concat(Ops(tail.get()).get());
 }
 
+// clang-format off
 const Building kBuildings[] = {
     {"ToLower", "AbC 1_z", [](IAnsiGuts* s) { return s->ToLower(); }, "abc 1_z"},
     {"ToUpper", "AbC 1_z", [](IAnsiGuts* s) { return s->ToUpper(); }, "ABC 1_Z"},
@@ -232,6 +241,7 @@ const Building kBuildings[] = {
     {"Capitalize blank first", " hELLO", [](IAnsiGuts* s) { return s->Capitalize(); }, " hello"},
     {"Capitalize empty", "", [](IAnsiGuts* s) { return s->Capitalize(); }, ""},
 };
+// clang-format on
 
 // Each result is a new object with count 1, answered as its IAnsiGuts pointer, whose recorded
 // length is its text's; the source is left as it was.
@@ -314,7 +324,8 @@ TEST_F(AnsiGutsTest, IAnsiGutsSlotsKeepTheirOrder) {
   EXPECT_EQ(TakeText(CallSlot<IAnsiGuts*>(self, 16)), "Abc");
   // IVarDataAnsi: ToBool, ToDouble, Compare, then Text and Length behind the common six.
   void* first = value.get();
-  EXPECT_EQ(CallSlot<int32_t>(first, 5, static_cast<IVarDataGuts*>(other.get())), ops->CompareNoCase("abd"));
+  EXPECT_EQ(CallSlot<int32_t>(first, 5, static_cast<IVarDataGuts*>(other.get())),
+            ops->CompareNoCase("abd"));
   EXPECT_STREQ(CallSlot<const char*>(first, 6), "aBc");
   EXPECT_EQ(CallSlot<uint32_t>(first, 7), 3u);
 }

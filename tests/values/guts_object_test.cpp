@@ -47,7 +47,8 @@ TEST(GutsObject, QueryInterfaceAnswersKnownIdsWithTheSamePointer) {
     EXPECT_EQ(out, static_cast<void*>(guts));
     ++expectedCount;
   }
-  const GUID* unknown[] = {&IID_IVarDataCell, &IID_IVarDataAnsi, &IID_IAnsiGuts, &IID_IVarDataSequence};
+  const GUID* unknown[] = {&IID_IVarDataCell, &IID_IVarDataAnsi, &IID_IAnsiGuts,
+                           &IID_IVarDataSequence};
   for (const GUID* iid : unknown) {
     void* out = reinterpret_cast<void*>(1);
     EXPECT_EQ(guts->QueryInterface(*iid, &out), kE_NOINTERFACE);
@@ -145,17 +146,21 @@ TEST(GutsObject, EachClassAnswersExactlyItsOwnIds) {
       {"CellGuts", NewCellGuts(0, 0, &held), &IID_IVarDataCell},
       {"VectorGuts", NewVectorGuts(), &IID_IVarDataSequence},
   };
-  const GUID* all[] = {&IID_IUnknown,      &IID_IVarDataGuts,   &IID_IVarDataSequence, &IID_IVarDataAnsi,
-                       &IID_IVarDataUnicode, &IID_IVarDataRaw, &IID_IVarDataCell,     &IID_IAnsiGuts};
+  const GUID* all[] = {&IID_IUnknown,     &IID_IVarDataGuts,    &IID_IVarDataSequence,
+                       &IID_IVarDataAnsi, &IID_IVarDataUnicode, &IID_IVarDataRaw,
+                       &IID_IVarDataCell, &IID_IAnsiGuts};
   for (const Case& c : cases) {
     ASSERT_NE(c.guts, nullptr) << c.name;
     for (const GUID* iid : all) {
       bool known = iid == &IID_IUnknown || iid == &IID_IVarDataGuts || iid == c.own;
       void* out = reinterpret_cast<void*>(1);
       HRESULT answer = c.guts->QueryInterface(*iid, &out);
-      EXPECT_EQ(answer, known ? kS_OK : kE_NOINTERFACE) << c.name << ", id " << std::hex << iid->Data1;
-      EXPECT_EQ(out, known ? static_cast<void*>(c.guts) : nullptr) << c.name << ", id " << std::hex << iid->Data1;
-      EXPECT_EQ(varok_test::RefCount(c.guts), known ? 2u : 1u) << c.name << ", id " << std::hex << iid->Data1;
+      EXPECT_EQ(answer, known ? kS_OK : kE_NOINTERFACE)
+          << c.name << ", id " << std::hex << iid->Data1;
+      EXPECT_EQ(out, known ? static_cast<void*>(c.guts) : nullptr)
+          << c.name << ", id " << std::hex << iid->Data1;
+      EXPECT_EQ(varok_test::RefCount(c.guts), known ? 2u : 1u)
+          << c.name << ", id " << std::hex << iid->Data1;
       if (known) c.guts->Release();
     }
     EXPECT_EQ(c.guts->Release(), 0u) << c.name;

@@ -86,7 +86,8 @@ TEST_F(UnicodeGutsTest, QueryInterfaceAnswersItsOwnIdsWithTheOnePointer) {
     EXPECT_EQ(RefCount(guts.get()), 2u);
     guts->Release();
   }
-  const GUID* unknown[] = {&IID_IVarDataAnsi, &IID_IAnsiGuts, &IID_IVarDataSequence, &IID_IVarDataRaw};
+  const GUID* unknown[] = {&IID_IVarDataAnsi, &IID_IAnsiGuts, &IID_IVarDataSequence,
+                           &IID_IVarDataRaw};
   for (const GUID* iid : unknown) {
     void* out = guts.get();
     EXPECT_EQ(guts->QueryInterface(*iid, &out), kE_NOINTERFACE);
@@ -101,12 +102,14 @@ TEST_F(UnicodeGutsTest, ReadsWordsThenNumbersThenTimes) {
     bool asBool;
     double asDouble;
   };
+  // clang-format off
   const Case cases[] = {
       {u"on", true, 1.0},        {u"Off", false, 0.0},         {u"no", false, 0.0},
       {u"0x10", true, 16.0},     {u"1.5", true, 1.5},          {u"0", false, 0.0},
       {u"12/31/1999", true, 36525.0},                          {u"12:00:00", true, 0.5},
       {u"", false, 0.0},         {u"hello", false, 0.0},       {u"\u00e9", false, 0.0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Held<IVarDataUnicode> guts = Unicode(c.text);
     EXPECT_EQ(guts->ToBool(), c.asBool) << Printable(c.text);
@@ -120,10 +123,12 @@ TEST_F(UnicodeGutsTest, ComparesWithoutCase) {
     const char16_t* b;
     int sign;
   };
+  // clang-format off
   const Case cases[] = {
       {u"Yes", u"YES", 0}, {u"", u"", 0},   {u"ab", u"abc", -1}, {u"b", u"abc", 1},
       {u"_", u"a", -1},    {u"_", u"A", -1},  // letters fold to lower case
   };
+  // clang-format on
   for (const Case& c : cases) {
     Held<IVarDataUnicode> a = Unicode(c.a), b = Unicode(c.b);
     a->AddRef();
@@ -131,13 +136,15 @@ TEST_F(UnicodeGutsTest, ComparesWithoutCase) {
     VarData x = VarData::Adopt(KindUnicode, a.get());
     VarData y = VarData::Adopt(KindUnicode, b.get());
     EXPECT_EQ(Sign(a->Compare(b.get())), c.sign) << Printable(c.a) << " with " << Printable(c.b);
-    EXPECT_EQ(Sign(x.Compare(y)), c.sign) << "as values: " << Printable(c.a) << " with " << Printable(c.b);
+    EXPECT_EQ(Sign(x.Compare(y)), c.sign)
+        << "as values: " << Printable(c.a) << " with " << Printable(c.b);
   }
 }
 
 TEST_F(UnicodeGutsTest, NewAnswersNullWhenMemoryRunsOut) {
   WideText text = Wide(u"abc");
-  ExpectNullOnEachFailedAllocation("NewUnicodeGuts", 2, [&] { return NewUnicodeGuts(text.c_str()); });
+  ExpectNullOnEachFailedAllocation("NewUnicodeGuts", 2,
+                                   [&] { return NewUnicodeGuts(text.c_str()); });
 }
 
 TEST_F(UnicodeGutsTest, NewReadsANullTextAsTheEmptyText) {

@@ -20,7 +20,9 @@ constexpr uint16_t KindRaw = GutsFlag | 8;
 using varok_test::RefCount;
 using VectorGutsTest = varok_test::LeakCheckTest;
 
-IVarDataSequence* SequenceOf(const VarData& value) { return static_cast<IVarDataSequence*>(value.Guts()); }
+IVarDataSequence* SequenceOf(const VarData& value) {
+  return static_cast<IVarDataSequence*>(value.Guts());
+}
 
 // A sequence value holding `elements` in order; NaN stands for a KindMissing element.
 VarData Sequence(std::initializer_list<double> elements) {
@@ -45,7 +47,7 @@ std::string Describe(IVarDataSequence* sequence) {
   for (uint32_t i = 0; i < sequence->Count(); ++i) {
     VarData element = sequence->GetAt(i);
     text += i ? " " : "";
-    text += element.Kind() == KindMissing ? "missing"
+    text += element.Kind() == KindMissing  ? "missing"
             : element.Kind() == KindDouble ? std::to_string(element.payload.number)
                                            : "kind " + std::to_string(element.Kind());
   }
@@ -80,7 +82,8 @@ TEST_F(VectorGutsTest, SetAtReplacesGrowsWithMissingFillOrDropsMissingBeyondTheE
   };
   for (const Case& c : cases) {
     VarData sequence = Sequence(c.before);
-    SequenceOf(sequence)->SetAt(c.index, c.value == c.value ? VarData::Double(c.value) : VarData::Missing());
+    SequenceOf(sequence)->SetAt(c.index,
+                                c.value == c.value ? VarData::Double(c.value) : VarData::Missing());
     EXPECT_EQ(Describe(SequenceOf(sequence)), c.after) << c.name;
   }
 }

@@ -51,8 +51,9 @@ std::string NonConformance(const char* name, const varok::NamedValue& format, bo
       const uint16_t wanted = varok::MemberValue(format.value, r, formatIndex).Kind();
       const uint16_t found = varok::MemberValue(value.value, r, valueIndex).Kind();
       if (wanted != varok::KindMissing && wanted != found)
-        return "in record " + std::to_string(r) + ", member " + Quoted(member) + " holds " + WithArticle(KindName(found)) +
-               " where the format holds " + WithArticle(KindName(wanted));
+        return "in record " + std::to_string(r) + ", member " + Quoted(member) + " holds " +
+               WithArticle(KindName(found)) + " where the format holds " +
+               WithArticle(KindName(wanted));
     }
   }
   return "";

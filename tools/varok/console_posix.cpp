@@ -11,9 +11,7 @@ namespace varok_tool {
 
 void PrepareConsole() {}
 
-bool OutputShowsColour() {
-  return isatty(STDOUT_FILENO) == 1 && !EnvironmentRefusesColour();
-}
+bool OutputShowsColour() { return isatty(STDOUT_FILENO) == 1 && !EnvironmentRefusesColour(); }
 
 bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 

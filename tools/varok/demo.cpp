@@ -54,15 +54,19 @@ class Maker {
  public:
   explicit Maker(GutsLedger& ledger) : ledger_(ledger) {}
 
-  VarData Sequence() { return VarData::Adopt(varok::KindSequence, ledger_.Enter(varok::NewVectorGuts())); }
+  VarData Sequence() {
+    return VarData::Adopt(varok::KindSequence, ledger_.Enter(varok::NewVectorGuts()));
+  }
 
   VarData Make(const Cell& cell) {
     switch (cell.kind) {
       case Cell::kNumber: return VarData::Double(cell.number);
-      case Cell::kText: return VarData::Adopt(varok::KindAnsi, ledger_.Enter(varok::NewAnsiGuts(cell.text)));
+      case Cell::kText:
+        return VarData::Adopt(varok::KindAnsi, ledger_.Enter(varok::NewAnsiGuts(cell.text)));
       case Cell::kWide: {
         WideText wide = Utf8ToUtf16(cell.text);
-        return VarData::Adopt(varok::KindUnicode, ledger_.Enter(varok::NewUnicodeGuts(wide.c_str())));
+        return VarData::Adopt(varok::KindUnicode,
+                              ledger_.Enter(varok::NewUnicodeGuts(wide.c_str())));
       }
       case Cell::kMissing: break;
     }
@@ -108,17 +112,19 @@ void PrintTable(std::FILE* out, const TableLayout& layout) {
   for (size_t r = 0; r < layout.records.size(); ++r) {
     std::fprintf(out, "     record %zu:", r);
     for (size_t i = 0; i < layout.records[r].size(); ++i)
-      std::fprintf(out, "%s %s = %s", i ? "," : "", layout.members[i], Describe(layout.records[r][i]).c_str());
+      std::fprintf(out, "%s %s = %s", i ? "," : "", layout.members[i],
+                   Describe(layout.records[r][i]).c_str());
     std::fputs("\n", out);
   }
 }
 
 const char kFormatName[] = "Point";
 
-const TableLayout kFormat = {kFormatName,
-                           {"x", "y", "label"},
-                           {0, 1, 2},
-                           {{Number(1.5), Number(2), Text("origin")}, {Number(3), Missing(), Text("far")}}};
+const TableLayout kFormat = {
+    kFormatName,
+    {"x", "y", "label"},
+    {0, 1, 2},
+    {{Number(1.5), Number(2), Text("origin")}, {Number(3), Missing(), Text("far")}}};
 
 struct Trial {
   const char* what;
@@ -131,7 +137,9 @@ const Trial kTrials[] = {
      {"point",
       {"label", "x", "y"},
       {0, 1, 2},
-      {{Text("start"), Number(0), Number(-1)}, {Text("end"), Number(10), Text("n/a")}, {Text("extra"), Missing(), Missing()}}},
+      {{Text("start"), Number(0), Number(-1)},
+       {Text("end"), Number(10), Text("n/a")},
+       {Text("extra"), Missing(), Missing()}}},
      true},
     {"a value without the member \"label\"",
      {"Point", {"x", "y"}, {0, 1}, {{Number(1), Number(2)}, {Number(3), Number(4)}}},
@@ -153,12 +161,16 @@ int RunDemo(std::FILE* out) {
     Maker maker(ledger);
     std::fprintf(out, "varok demo: a table format, registered and checked\n\n");
 
-    std::fprintf(out, "1. Build the format \"%s\": a table value (a sequence of a header and records,\n"
-                      "   each a sequence) and the map of its member names.\n", kFormatName);
+    std::fprintf(out,
+                 "1. Build the format \"%s\": a table value (a sequence of a header and records,\n"
+                 "   each a sequence) and the map of its member names.\n",
+                 kFormatName);
     varok::NamedValue format = maker.Table(kFormat);
     PrintTable(out, kFormat);
 
-    std::fprintf(out, "2. Register it: VDTStartFormats(), then VDTAddFormat(format, acceptEmpty = false).\n");
+    std::fprintf(
+        out,
+        "2. Register it: VDTStartFormats(), then VDTAddFormat(format, acceptEmpty = false).\n");
     varok::VDTStartFormats();
     varok::VDTAddFormat(&format, 0);
 
@@ -172,12 +184,14 @@ int RunDemo(std::FILE* out) {
       const std::string why = NonConformance(kFormatName, format, false, values.back());
       std::fprintf(out, "     VDTCheckFormat answers %s.", answer ? "true" : "false");
       if (why.empty())
-        std::fputs(" It conforms: every member is there, with the kinds of the format's records.", out);
+        std::fputs(" It conforms: every member is there, with the kinds of the format's records.",
+                   out);
       else
         std::fprintf(out, " Why: %s.", why.c_str());
       std::fputs("\n", out);
       if (answer != trial.conforms || answer != why.empty()) {
-        std::fprintf(out, "     UNEXPECTED: the library's answer and the tool's reading disagree.\n");
+        std::fprintf(out,
+                     "     UNEXPECTED: the library's answer and the tool's reading disagree.\n");
         ok = false;
       }
     }
@@ -185,19 +199,22 @@ int RunDemo(std::FILE* out) {
     std::fprintf(out, "4. Release everything: VDTClearFormats() empties the registry");
     varok::VDTClearFormats();
     const bool afterClear = varok::VDTCheckFormat(kFormatName, &values.front());
-    std::fprintf(out, " (VDTCheckFormat now answers %s),\n   then the values and their names maps go.\n",
+    std::fprintf(out,
+                 " (VDTCheckFormat now answers %s),\n   then the values and their names maps go.\n",
                  afterClear ? "true" : "false");
     if (afterClear) ok = false;
   }
   const size_t made = ledger.Entered();
   const size_t outlived = ledger.ReleaseWitnesses();
-  std::fprintf(out, "   %zu guts objects were made; %zu outlived the demo's last reference.\n", made, outlived);
+  std::fprintf(out, "   %zu guts objects were made; %zu outlived the demo's last reference.\n",
+               made, outlived);
   if (ledger.Failed() > 0) {
     std::fprintf(out, "   %zu objects could not be allocated.\n", ledger.Failed());
     ok = false;
   }
   if (outlived > 0) ok = false;
-  std::fprintf(out, "%s\n", ok ? "Done: every answer as expected, every value released." : "FAILED.");
+  std::fprintf(out, "%s\n",
+               ok ? "Done: every answer as expected, every value released." : "FAILED.");
   return ok ? 0 : 1;
 }
 

@@ -34,8 +34,8 @@ std::string TimeShown(const TextReading& r) {
 }  // namespace
 
 TableColumns ReadingTableColumns() {
-  constexpr size_t kNumber = 24;                  // "-2.2250738585072014e-308"
-  constexpr size_t kTime = 27 + 18;               // "date 2079-06-04 23:59:59 = 65535.999988425923"
+  constexpr size_t kNumber = 24;     // "-2.2250738585072014e-308"
+  constexpr size_t kTime = 27 + 18;  // "date 2079-06-04 23:59:59 = 65535.999988425923"
   constexpr size_t kBool = sizeof "ANSI ToBool" - 1;  // the title; "false" is shorter
   return {{"text", "word", "number", "time", "ANSI ToBool", "ANSI ToDouble", "wide ToBool",
            "wide ToDouble"},
@@ -46,7 +46,8 @@ Cells ReadingTableRow(const std::string& text, const TextReading& r) {
   std::string time = kNotRead;
   if (r.time != TimeKind::kNone) {
     std::string shown = TimeShown(r);
-    time = std::string(TimeKindName(r.time)) + (shown.empty() ? "" : " " + shown) + " = " + Number(r.days);
+    time = std::string(TimeKindName(r.time)) + (shown.empty() ? "" : " " + shown) + " = " +
+           Number(r.days);
   }
   return {QuotedCell(text),
           r.isWord ? Bool(r.word) : kNotRead,
@@ -59,12 +60,15 @@ Cells ReadingTableRow(const std::string& text, const TextReading& r) {
 }
 
 Cells ReadingTsvHeader() {
+  // clang-format off
   return {"text",        "word",          "number",      "time",         "days", "time_shown",
           "ansi_tobool", "ansi_todouble", "wide_tobool", "wide_todouble"};
+  // clang-format on
 }
 
 Cells ReadingTsvRow(const std::string& text, const TextReading& r) {
   bool timed = r.time != TimeKind::kNone;
+  // clang-format off
   return {TsvField(text),
           r.isWord ? Bool(r.word) : "",
           r.isNumber ? Number(r.number) : "",
@@ -75,6 +79,7 @@ Cells ReadingTsvRow(const std::string& text, const TextReading& r) {
           Number(r.ansiDouble),
           Bool(r.wideBool),
           Number(r.wideDouble)};
+  // clang-format on
 }
 
 }  // namespace varok_tool

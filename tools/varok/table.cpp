@@ -69,8 +69,7 @@ void TableWriter::WriteTableLine(const Cells& row, bool isTitle) {
   for (size_t c = 0; c < row.size(); ++c) {
     const std::string& cell = c == 0 ? firstPieces[0] : row[c];
     line += Styled(cell, isTitle);
-    if (c + 1 < row.size())
-      Pad(line, DisplayWidth(cell), c == 0 ? firstWidth_ : ColumnWidth(c));
+    if (c + 1 < row.size()) Pad(line, DisplayWidth(cell), c == 0 ? firstWidth_ : ColumnWidth(c));
   }
   std::string lines;
   EndLine(lines, std::move(line));

@@ -14,7 +14,8 @@ struct TextReading {
   bool word = false;
   bool isNumber = false;  // the number grammar accepts the whole text
   double number = 0.0;
-  TimeKind time = TimeKind::kNone;  // the duration reader, or failing that the date reader, accepts it
+  TimeKind time =
+      TimeKind::kNone;  // the duration reader, or failing that the date reader, accepts it
   double days = 0.0;
   bool ansiBool = false;  // of an ANSI string value with the text's bytes
   double ansiDouble = 0.0;

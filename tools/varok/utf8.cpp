@@ -30,7 +30,8 @@ char32_t DecodeUtf8At(const std::string& text, size_t& i) {
   if (lead < 0x80) return lead;
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
   char32_t code = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  for (int k = 0; k < extra; ++k)
+    code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   return code;
 }
 

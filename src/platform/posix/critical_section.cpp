@@ -13,7 +13,8 @@ namespace {
 std::atomic<uint32_t> liveSections{0};
 
 void FutexWait(std::atomic<uint32_t>* word, uint32_t expected) {
-  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr,
+          nullptr, 0);
 }
 
 void FutexWakeOne(std::atomic<uint32_t>* word) {
@@ -29,7 +30,9 @@ void InitializeCriticalSection(CRITICAL_SECTION* section) {
   liveSections.fetch_add(1, std::memory_order_relaxed);
 }
 
-void DeleteCriticalSection(CRITICAL_SECTION*) { liveSections.fetch_sub(1, std::memory_order_relaxed); }
+void DeleteCriticalSection(CRITICAL_SECTION*) {
+  liveSections.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void EnterCriticalSectionContended(CRITICAL_SECTION* section) {
   // No spin before sleeping: with the reference counts' lock held for a few instructions, waiters

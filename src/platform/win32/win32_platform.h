@@ -9,8 +9,10 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// clang-format off
 #include <windows.h>
 #include <objbase.h>
+// clang-format on
 
 #include <cstdarg>
 #include <cstdio>
