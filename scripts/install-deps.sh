@@ -37,6 +37,7 @@ TEST_PACKAGES=(
   libclang-rt-14-dev
   llvm-14
   lld-14
+  clang-format-14
   valgrind
   python3
   wine
@@ -46,7 +47,6 @@ TEST_PACKAGES=(
 
 OPTIONAL_PACKAGES=(
   python3-matplotlib  # the chart of scripts/bench.sh (bench/chart.png)
-  clang-format-14     # the formatter of .clang-format, for those who change the code
 )
 
 case $profile in
