@@ -39,8 +39,13 @@ done
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
+# The Windows runs share one Wine server, and two thread stress programs in it at once (one per
+# Windows target) hang it: those runs take turns.
 for preset in "${presets[@]}"; do
-  ctest --preset "$preset" >"$logs/$preset" 2>&1 &
+  case $preset in
+    windows-*) (flock 8 && ctest --preset "$preset") 8>"$logs/wine.lock" >"$logs/$preset" 2>&1 & ;;
+    *) ctest --preset "$preset" >"$logs/$preset" 2>&1 & ;;
+  esac
   pids+=($!)
 done
 if $valgrind; then
