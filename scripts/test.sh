@@ -40,10 +40,11 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
 # The Windows runs share one Wine server, and two thread stress programs in it at once (one per
-# Windows target) hang it: those runs take turns.
+# Windows target) hang it: those runs take turns (the lock is not handed on to the programs:
+# the Wine server one of them starts would hold it for good).
 for preset in "${presets[@]}"; do
   case $preset in
-    windows-*) (flock 8 && ctest --preset "$preset") 8>"$logs/wine.lock" >"$logs/$preset" 2>&1 & ;;
+    windows-*) (flock 8 && ctest --preset "$preset" 8>&-) 8>"$logs/wine.lock" >"$logs/$preset" 2>&1 & ;;
     *) ctest --preset "$preset" >"$logs/$preset" 2>&1 & ;;
   esac
   pids+=($!)
