@@ -306,7 +306,8 @@ void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)
       case 8: VDTStartFormats(), ++registry.startCount; break;
       case 9:
         VDTClearFormats();
-        if (--registry.startCount == 0) registry.entries.clear();
+        // A clear without a start changes nothing; the last user's clear empties the registry.
+        if (registry.startCount > 0 && --registry.startCount == 0) registry.entries.clear();
         break;
       case 10: {  // copy: the value shares its guts, the names are a copy of the handle
         Slot& target = slots[input.ConsumeIntegralInRange<size_t>(0, kPoolSize - 1)];
@@ -322,7 +323,6 @@ void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)
     for (const auto& entry : registry.entries) Check(registry, entry.first, each);
     Check(registry, FormatNameOf(each.named.value), each);
   }
-  for (; registry.startCount < 0; ++registry.startCount) VDTStartFormats();
   if (registry.startCount == 0) VDTStartFormats(), ++registry.startCount;
   for (; registry.startCount > 0; --registry.startCount) VDTClearFormats();
   registry.entries.clear();
