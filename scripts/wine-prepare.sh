@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Readies the project's Wine prefix for test programs: creates it once, then leaves a persistent
-# wineserver, and Wine's system processes, running with their output on /dev/null.
+# Readies the project's Wine prefix for test programs: leaves a persistent wineserver, and Wine's
+# system processes, running with their output on /dev/null, and the prefix made through it.
 #
 # Why it matters: a Wine program that finds no server running starts one, and that server and
 # the system processes it spawns (services, plugplay, rpcss ...) keep the program's standard
 # error open. Under ctest that is the test's output pipe, and ctest waits for the pipe to close
 # as well as for the program to end: a test that happened to start the server would "run" for
-# as long as the server lives. So test programs must always find a server started here. The
-# server left by creating the prefix is not persistent (`wineserver -p` cannot make a running
-# server persistent), so it is waited out and replaced.
+# as long as the server lives. So test programs must always find a server started here.
+#
+# The persistent server is started first and the prefix is made through it, as its first client.
+# A prefix made under a server of its own would need that server replaced once it is made
+# (`wineserver -p` cannot make a running server persistent), and waiting for it to end takes
+# longer than any bound on a busy machine; stopping it instead leaves the prefix half made and
+# its system processes running without a server, and programs then fail or hang.
 #
 # One prefix serves both Windows targets: it is a 64-bit one (WoW64), which runs 32- and 64-bit
 # programs alike, whichever target's tests happen to create it. A 32-bit-only prefix that this
@@ -28,16 +32,18 @@ server_is_ours() {
   pid=$(cat "$serverRecord" 2>/dev/null) || return 1
   [ -n "$pid" ] && grep -q wineserver "/proc/$pid/cmdline" 2>/dev/null
 }
+# A made prefix holds its registry, which its server writes within half a minute of making it; a
+# 64-bit one holds the folder of 32-bit system files as well.
+prefix_made() { [ -f "$WINEPREFIX/system.reg" ]; }
+prefix_is_64bit() { [ -d "$WINEPREFIX/drive_c/windows/syswow64" ]; }
 
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-# The architecture the prefix was made for, from the registry file's "#arch=win64" line.
-prefix_arch() { sed -n '/^#arch=/{s///p;q}' "$WINEPREFIX/system.reg" 2>/dev/null; }
 
-server_is_ours && [ "$(prefix_arch)" = win64 ] && exit 0
+server_is_ours && prefix_made && prefix_is_64bit && exit 0
 
-if [ -f "$WINEPREFIX/system.reg" ] && [ "$(prefix_arch)" != win64 ]; then
+if prefix_made && ! prefix_is_64bit; then
   # Only a prefix that this script has prepared before (it holds the server record) is removed;
   # any other is somebody's own.
   if [ ! -f "$serverRecord" ]; then
@@ -49,30 +55,42 @@ if [ -f "$WINEPREFIX/system.reg" ] && [ "$(prefix_arch)" != win64 ]; then
   wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
   rm -rf "$WINEPREFIX"
 fi
-created=false
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1 9>&- || true  # with WINEARCH=win64, wine64 makes it
-  created=true
-fi
-# Wait for any other server on this prefix to end: one left by wineboot ends a few seconds after
-# its last client. One that does not (a persistent server started some other way) is stopped.
-if ! timeout 20 wineserver -w </dev/null >/dev/null 2>&1 9>&-; then
+# Any other server on this prefix is stopped and waited out: a persistent one started some
+# other way never ends by itself, and one that ends by itself would leave test programs to start
+# the next. Its system processes go with it.
+if [ -d "$WINEPREFIX" ] && ! server_is_ours; then
   wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
   wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
 fi
-# The registry files are written as that server ends.
-if $created && [ "$(prefix_arch)" != win64 ]; then
-  echo "wine-prepare.sh: no 64-bit Wine prefix made in $WINEPREFIX (is wine64 installed?)" >&2
-  exit 1
+# A prefix without its registry was cut off while it was being made: it is made anew. A folder
+# that holds anything else is somebody's own.
+created=false
+if ! prefix_made; then
+  if [ -n "$(ls -A "$WINEPREFIX" 2>/dev/null)" ] && [ ! -d "$WINEPREFIX/drive_c" ]; then
+    echo "wine-prepare.sh: $WINEPREFIX is no Wine prefix; name another WINEPREFIX" >&2
+    exit 1
+  fi
+  rm -rf "$WINEPREFIX"
+  created=true
 fi
+mkdir -p "$WINEPREFIX"
 rm -f "$serverRecord"
 setsid wineserver -f -p </dev/null >/dev/null 2>&1 9>&- &
 server=$!
 # Let it bind its socket (in the server folder it works in) before any client looks for it.
 for _ in $(seq 100); do [ -S "$(readlink "/proc/$server/cwd")/socket" ] && break; sleep 0.05; done
-# The first client of a new server starts the system processes; let it be this one.
-wineboot </dev/null >/dev/null 2>&1 9>&- || true
+# The first client of a new server starts the system processes, and makes the prefix when it is
+# not made yet; let it be this one. It returns once both are done.
+wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+# A new prefix is kept only once its registry is written, so that a run cut off before then
+# makes it anew next time rather than using it half made.
+if $created; then
+  for _ in $(seq 120); do prefix_made && break; sleep 0.5; done
+fi
+if ! prefix_made || ! prefix_is_64bit; then
+  echo "wine-prepare.sh: no 64-bit Wine prefix made in $WINEPREFIX (is wine64 installed?)" >&2
+  exit 1
+fi
 # Only now may test programs use the server (wine-run.sh reads this record without the lock).
 echo "$server" >"$serverRecord.new"
 mv "$serverRecord.new" "$serverRecord"
