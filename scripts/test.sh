@@ -39,12 +39,14 @@ done
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
-# The Windows runs share one Wine server, and two thread stress programs in it at once (one per
-# Windows target) hang it: those runs take turns (the lock is not handed on to the programs:
-# the Wine server one of them starts would hold it for good).
+# Every Wine program runs in one Wine server, which serves one program at a time reliably (the
+# windows test presets run one test at a time for the same reason): the Windows test runs, and
+# the Windows package checks and client benchmarks below, take turns under one lock. The lock
+# is not handed on to the programs: the Wine server one of them starts would hold it for good.
+wine_lock="$logs/wine.lock"
 for preset in "${presets[@]}"; do
   case $preset in
-    windows-*) (flock 8 && ctest --preset "$preset" 8>&-) 8>"$logs/wine.lock" >"$logs/$preset" 2>&1 & ;;
+    windows-*) (flock 8 && ctest --preset "$preset" 8>&-) 8>"$wine_lock" >"$logs/$preset" 2>&1 & ;;
     *) ctest --preset "$preset" >"$logs/$preset" 2>&1 & ;;
   esac
   pids+=($!)
@@ -61,10 +63,12 @@ status=0
 # nothing: scripts/bench.sh makes the real run).
 for preset in "${presets[@]}"; do
   case $preset in linux-x64|linux-x86|windows-x86|windows-x64) ;; *) continue ;; esac
+  lock=()
+  [[ $preset == windows-* ]] && lock=(flock -o "$wine_lock")  # -o: the programs do not hold it
   echo "=== package $preset"
-  bash scripts/check-package.sh "$preset" || status=1
+  "${lock[@]}" bash scripts/check-package.sh "$preset" || status=1
   echo "=== client benchmark $preset"
-  bash scripts/bench-client.sh "$preset" --benchmark_min_time=0.0001 || status=1
+  "${lock[@]}" bash scripts/bench-client.sh "$preset" --benchmark_min_time=0.0001 || status=1
 done
 
 # The README's commands and code, against the linux-x64 build installed as the README says.
