@@ -23,6 +23,12 @@ using varok_test::Latch;
 constexpr int kRounds = 20;
 constexpr int kThreadsPerRound = 1000;
 constexpr int kBatch = 8;
+// At most this many threads are alive at once: a 32-bit process has room for few more stacks
+// (fewer still with a sanitizer's own per-thread stacks), and the races under test are between
+// a batch being registered and its threads unregistering themselves, not between thousands of
+// live threads.
+constexpr int kMaxLive = 64;
+static_assert(kBatch < kMaxLive, "a thread waited for must have been registered already");
 // A drain of a few thousand ended threads takes milliseconds; this bound only turns a hang into
 // a failure that names its round, well before ctest's own time-out.
 constexpr int kHangSeconds = 60;
@@ -73,6 +79,11 @@ TEST(ThreadRegistryStress, SelfUnregisteringThreadsInEitherOrderNeverHangTheClea
       ThreadStartup();
       int registered = 0;
       for (int i = 0; i < kThreadsPerRound; ++i) {
+        // The thread kMaxLive places back is registered already (batches are smaller), so it
+        // only has to reach its own unregistration.
+        if (i >= kMaxLive) {
+          while (!workers[i - kMaxLive].unregistered.load()) std::this_thread::yield();
+        }
         Worker& worker = workers[i];
         worker.handle = varok_test::StartThread(&RunWorker, &worker, &worker.id);
         ASSERT_NE(worker.handle, nullptr) << "round " << round << ", thread " << i;
