@@ -24,6 +24,15 @@ inline constexpr std::array<double, 24> kHoursInDays = detail::DayFractions<24>(
 inline constexpr std::array<double, 60> kMinutesInDays = detail::DayFractions<60>(1440.0);
 inline constexpr std::array<double, 60> kSecondsInDays = detail::DayFractions<60>(86400.0);
 
+// whole / unitsPerDay for a double `whole` holding a non-negative whole number, taken from
+// `fractions` (DayFractions of unitsPerDay) when it lies within the table: the same bits.
+template <size_t N>
+inline double WholeInDays(double whole, const std::array<double, N>& fractions,
+                          double unitsPerDay) {
+  return whole < static_cast<double>(N) ? fractions[static_cast<int>(whole)]
+                                        : whole / unitsPerDay;
+}
+
 }  // namespace varok
 
 #endif  // VAROK_SRC_TEXTCONV_DAY_FRACTIONS_H

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "textconv/day_fractions.h"
 #include "textconv/duration_grammar.h"
 #include "textconv/fraction_scales.h"
 #include "textconv/table_scanner.h"
@@ -61,11 +62,14 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
     if (n == 3 && !(hours < 24.0)) return false;
     if (n >= 2 && !(minutes < 60.0)) return false;
     if (n >= 1 && !(seconds < 60.0)) return false;
+    // The fields before the last are whole numbers; the last is one unless it had a fraction
+    // (or grew past the exact integers, and so past every table).
     double value = 0.0;
     if (n == 3) value = value + thirdLast_;
-    if (n >= 2) value = value + hours / 24.0;
-    if (n >= 1) value = value + minutes / 1440.0;
-    value = value + seconds / 86400.0;
+    if (n >= 2) value = value + WholeInDays(hours, kHoursInDays, 24.0);
+    if (n >= 1) value = value + WholeInDays(minutes, kMinutesInDays, 1440.0);
+    value = value +
+            (inDouble_ ? seconds / 86400.0 : WholeInDays(seconds, kSecondsInDays, 86400.0));
     value_ = value;
     return true;
   }
@@ -96,7 +100,10 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
   static constexpr uint64_t kInDoubleMark = kExactIntegerLimit;
   static_assert(kInDoubleMark * 10 + 9 > kExactIntegerLimit && kInDoubleMark < UINT64_MAX / 10,
                 "a digit after the mark always takes the double path");
-  double FieldValue() const { return inDouble_ ? field_ : static_cast<double>(whole_); }
+  // whole_ is at most 2^53 here, so the signed conversion (one instruction) is exact.
+  double FieldValue() const {
+    return inDouble_ ? field_ : static_cast<double>(static_cast<int64_t>(whole_));
+  }
 
   // The fields done, from the last one back (0.0 where there was none), named rather than an
   // indexed array so that they stay in registers; the one in hand is below.
