@@ -127,15 +127,20 @@ namespace scan_detail {
 
 // Performs `kAction` on the byte at `text` and on every following byte that `row` gives `entry`
 // again; `text` ends past the last byte read. With the action known at compile time, the loop
-// holds only that action's work, the next lookup and the exit test.
+// holds only that action's work, the next lookup and the exit test. Each unit is read once; when
+// the run ends with kNext, `following` is the entry of the unit after it, in `row`, which is the
+// row of the state the run leads to, so the scan goes on from it without a second lookup.
 template <uint8_t kAction, typename Machine, typename Unit>
 inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
-                      FoldedEntry entry) {
+                      FoldedEntry entry, FoldedEntry& following) {
+  Unit unit = *text;
   do {
-    const ScanStep step = machine.Apply(kAction, NarrowUnit(*text), text + 1);
+    const ScanStep step = machine.Apply(kAction, NarrowUnit(unit), text + 1);
     ++text;
     if (step != ScanStep::kNext) return step;
-  } while (row[NarrowUnit(*text)] == entry);
+    unit = *text;
+    following = row[NarrowUnit(unit)];
+  } while (following == entry);
   return ScanStep::kNext;
 }
 
@@ -145,11 +150,12 @@ inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
 // bit (the end of the text or a reject), leaving `step` alone.
 template <typename Machine, typename Unit, size_t... kOrder>
 inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text,
-                       const FoldedRow* rows, ScanStep& step, std::index_sequence<kOrder...>) {
+                       const FoldedRow* rows, ScanStep& step, FoldedEntry& following,
+                       std::index_sequence<kOrder...>) {
   constexpr size_t kCount = sizeof...(kOrder);
   return ((entry & ActionEntryBit((kOrder + 1) % kCount)
                ? (step = RunOf<static_cast<uint8_t>((kOrder + 1) % kCount)>(
-                      machine, text, rows[entry & 0xFFu], entry),
+                      machine, text, rows[entry & 0xFFu], entry, following),
                   true)
                : false) ||
           ...);
@@ -171,10 +177,11 @@ bool ScanText(Machine& machine, const Unit* text) {
                 "NUL is in no class, so its folded entry is free for the end");
   const FoldedRows<Machine, Machine::kStateCount>& kFolded = kFoldedRowsOf<Machine>;
   unsigned state = 0;
+  FoldedEntry entry = kFolded.rows[0][NarrowUnit(*text)];
   for (;;) {
-    const FoldedEntry entry = kFolded.rows[state][NarrowUnit(*text)];
     ScanStep step = ScanStep::kNext;
-    if (!scan_detail::RunOfEntry(entry, machine, text, kFolded.rows.data(), step,
+    FoldedEntry following = kEndEntry;
+    if (!scan_detail::RunOfEntry(entry, machine, text, kFolded.rows.data(), step, following,
                                  std::make_index_sequence<Machine::kRejectAction>())) {
       if (entry == kEndEntry) break;
       return false;  // reject
@@ -182,6 +189,7 @@ bool ScanText(Machine& machine, const Unit* text) {
     state = entry & 0xFFu;
     if (step == ScanStep::kReject) return false;
     if (step == ScanStep::kStop) break;
+    entry = following;  // the entry of the next unit in the row of `state`
   }
   return machine.Finish(state);
 }
