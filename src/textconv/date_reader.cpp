@@ -5,7 +5,7 @@
 #include "textconv/field_digits.h"
 #include "textconv/reference_year.h"
 #include "textconv/table_scanner.h"
-#include "textconv/time_of_day_machine.h"
+#include "textconv/time_of_day_reader.h"
 #include "varok/text.h"
 
 namespace varok {
@@ -40,7 +40,12 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
         current_ = 0;
         return ScanStep::kNext;
       case Grammar::kTimePart:
-        return ScanValue<TimeOfDayMachine>(rest, &timePart_) ? ScanStep::kStop : ScanStep::kReject;
+      {
+        double timePart = 0.0;  // a local: the machine's own fields never escape
+        if (!TextToTimeOfDay(rest, &timePart)) return ScanStep::kReject;
+        timePart_ = timePart;
+        return ScanStep::kStop;
+      }
       default: return ScanStep::kNext;
     }
   }

@@ -170,8 +170,11 @@ inline bool RunOfEntry(FoldedEntry entry, Machine& machine, const Unit*& text,
 // same entry from the state it led to (a run of digits, of blanks) are read by an inner loop
 // that does that one action and whose only branch is its exit, and whose lookups do not wait on
 // the state: a byte-at-a-time scan makes every lookup wait for the one before it.
+// Always inline, into the one reader function that runs each machine: there the machine is a
+// local whose fields stay in registers, where a call would keep them in memory behind `machine`
+// and store them again at every unit.
 template <typename Machine, typename Unit>
-bool ScanText(Machine& machine, const Unit* text) {
+[[gnu::always_inline]] inline bool ScanText(Machine& machine, const Unit* text) {
   static_assert(Machine::kClasses[kNonAsciiByte] == kNoClass, "non-ASCII units must reject");
   static_assert(Machine::kClasses[0] == kNoClass,
                 "NUL is in no class, so its folded entry is free for the end");

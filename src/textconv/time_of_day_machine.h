@@ -1,6 +1,6 @@
 // The time-of-day reader's machine for the table scanner: hours:minutes or hours:minutes:seconds.
-// In a header so that the date reader, which hands it the text after a date's blank, runs it
-// inline.
+// The date reader hands the text after a date's blank to TextToTimeOfDay, out of line: run inside
+// the date's own scan, this machine's fields would crowd the date machine's out of registers.
 #ifndef VAROK_SRC_TEXTCONV_TIME_OF_DAY_MACHINE_H
 #define VAROK_SRC_TEXTCONV_TIME_OF_DAY_MACHINE_H
 
