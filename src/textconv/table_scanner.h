@@ -94,6 +94,10 @@ constexpr FoldedEntry ActionEntryBit(unsigned action) {
 template <typename Machine, unsigned kStates>
 struct FoldedRows {
   std::array<std::array<FoldedEntry, 256>, kStates> rows{};
+  // repeats[action]: some entry with that action comes again in the row of the state it leads
+  // to, so that a run of it can be longer than one unit (a run of digits; never a separator
+  // that moves to the next field).
+  std::array<bool, kMaxActionCount> repeats{};
 
   static_assert(Machine::kRejectAction <= kMaxActionCount,
                 "one bit per action below the reject bit");
@@ -113,6 +117,14 @@ struct FoldedRows {
       }
       rows[state][0] = kEndEntry;
     }
+    for (unsigned state = 0; state < kStates; ++state)
+      for (const FoldedEntry entry : rows[state]) {
+        if (entry == kEndEntry || entry == kRejectEntry) continue;
+        for (const FoldedEntry again : rows[entry & 0xFFu])
+          if (again == entry)
+            for (unsigned action = 0; action < kMaxActionCount; ++action)
+              if (entry & ActionEntryBit(action)) repeats[action] = true;
+      }
   }
 };
 
@@ -127,12 +139,14 @@ namespace scan_detail {
 
 // Performs `kAction` on the byte at `text` and on every following byte that `row` gives `entry`
 // again; `text` ends past the last byte read. With the action known at compile time, the loop
-// holds only that action's work, the next lookup and the exit test. Each unit is read once; when
-// the run ends with kNext, `following` is the entry of the unit after it, in `row`, which is the
-// row of the state the run leads to, so the scan goes on from it without a second lookup.
+// holds only that action's work, the next lookup and the exit test, and an action whose runs
+// are one unit long has no loop at all. Each unit is read once; when the run ends with kNext,
+// `following` is the entry of the unit after it, in `row`, which is the row of the state the
+// run leads to, so the scan goes on from it without a second lookup.
 template <uint8_t kAction, typename Machine, typename Unit>
 inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
                       FoldedEntry entry, FoldedEntry& following) {
+  constexpr bool kRepeats = kFoldedRowsOf<Machine>.repeats[kAction];
   Unit unit = *text;
   do {
     const ScanStep step = machine.Apply(kAction, NarrowUnit(unit), text + 1);
@@ -140,7 +154,7 @@ inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
     if (step != ScanStep::kNext) return step;
     unit = *text;
     following = row[NarrowUnit(unit)];
-  } while (following == entry);
+  } while (kRepeats && following == entry);
   return ScanStep::kNext;
 }
 
