@@ -4,8 +4,10 @@
 #ifndef VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
 #define VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
 
+#include <array>
 #include <cstdint>
 
+#include "textconv/text_units.h"
 #include "varok/config.h"
 
 namespace varok {
@@ -14,6 +16,18 @@ namespace varok {
 // TimeSeparatorAfterLeadingDigits finds it): the same answer, without looking for that end again.
 bool TextToTimeAfterDigits(const char* text, const char* next, double* days);
 bool WideTextToTimeAfterDigits(const WideChar* text, const WideChar* next, double* days);
+
+namespace look_ahead_detail {
+enum UnitKind : uint8_t { kOther, kDigit, kSeparator };
+// The kind of each byte (NarrowUnit of each unit): one load per unit.
+constexpr std::array<uint8_t, 256> MakeUnitKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (unsigned c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+  kinds['-'] = kinds['/'] = kinds[':'] = kSeparator;
+  return kinds;
+}
+inline constexpr std::array<uint8_t, 256> kUnitKinds = MakeUnitKinds();
+}  // namespace look_ahead_detail
 
 // The unit after a text's leading digits when there are one to four of them and that unit is
 // "-", "/" or ":", else null. The number grammar rejects every such text (after digits it takes
@@ -24,17 +38,12 @@ bool WideTextToTimeAfterDigits(const WideChar* text, const WideChar* next, doubl
 // look-ahead would only delay. Each unit is read only after a digit, so never past the NUL.
 template <class Unit>
 inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
-  // The digits and the three separators lie in "-" (45) to ":" (58): one subtraction and one
-  // compare rule out every other unit, and a bit of a mask tells a digit from a separator.
-  constexpr uint32_t kDigits = 0x3FFu << ('0' - '-');
-  constexpr uint32_t kSeparators = 1u << 0 | 1u << ('/' - '-') | 1u << (':' - '-');
-  auto rank = [](Unit unit) { return static_cast<uint32_t>(unit) - uint32_t{'-'}; };
-  auto isDigit = [&](Unit unit) { return rank(unit) <= 13 && (kDigits >> rank(unit) & 1) != 0; };
+  namespace detail = look_ahead_detail;
+  auto isDigit = [](Unit unit) { return detail::kUnitKinds[NarrowUnit(unit)] == detail::kDigit; };
   if (!isDigit(text[0])) return nullptr;
   int i = 1;
   while (i < 4 && isDigit(text[i])) ++i;
-  const uint32_t next = rank(text[i]);
-  return next <= 13 && (kSeparators >> next & 1) != 0 ? text + i : nullptr;
+  return detail::kUnitKinds[NarrowUnit(text[i])] == detail::kSeparator ? text + i : nullptr;
 }
 
 }  // namespace varok
