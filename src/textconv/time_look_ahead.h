@@ -1,6 +1,6 @@
 // The look-ahead that sends a text straight to the time readers, and their entry after it. Internal
-// to the library: the string values' reading (src/values) and the time reader use it; the static
-// text library holds the definitions, and nothing of it is part of varok/text.h.
+// to the library: the string values' reading (src/values) and the time reader use it; nothing of
+// it is part of varok/text.h.
 #ifndef VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
 #define VAROK_SRC_TEXTCONV_TIME_LOOK_AHEAD_H
 
@@ -9,13 +9,26 @@
 
 #include "textconv/text_units.h"
 #include "varok/config.h"
+#include "varok/text.h"
 
 namespace varok {
 
 // TextToTime of a text whose leading blanks and digits end at `next`, found by the caller (as
 // TimeSeparatorAfterLeadingDigits finds it): the same answer, without looking for that end again.
-bool TextToTimeAfterDigits(const char* text, const char* next, double* days);
-bool WideTextToTimeAfterDigits(const WideChar* text, const WideChar* next, double* days);
+// Inline, so that a caller that found a separator there goes straight to the one reader it needs.
+//
+// Because durations are tried first, "12:30" is twelve minutes and thirty seconds; a time of day
+// is only read after a date. The two readers know the same leading blanks and digits; the first
+// unit after them tells which of the two can still accept. A date needs a separator there ("-"
+// or "/"), which a duration never accepts; after any unit but a separator or a blank the date
+// reader rejects before its end steps (so before it would ask for the reference year). Only a
+// blank leaves both to try.
+template <typename Unit>
+inline bool TextToTimeAfterDigits(const Unit* text, const Unit* next, double* days) {
+  if (*next == Unit('-') || *next == Unit('/')) return TextToDate(text, days);
+  if (*next != Unit(' ')) return TextToDuration(text, days);
+  return TextToDuration(text, days) || TextToDate(text, days);
+}
 
 namespace look_ahead_detail {
 enum UnitKind : uint8_t { kOther, kDigit, kSeparator };

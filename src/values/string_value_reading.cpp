@@ -23,7 +23,7 @@ struct WideReaders {
   static bool Number(const WideChar* text, double* value) { return WideTextToNumber(text, value); }
   static bool Time(const WideChar* text, double* days) { return WideTextToTime(text, days); }
   static bool TimeAfterDigits(const WideChar* text, const WideChar* next, double* days) {
-    return WideTextToTimeAfterDigits(text, next, days);
+    return TextToTimeAfterDigits(text, next, days);
   }
 };
 
