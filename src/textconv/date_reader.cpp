@@ -39,8 +39,7 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
         ++separators_;
         current_ = 0;
         return ScanStep::kNext;
-      case Grammar::kTimePart:
-      {
+      case Grammar::kTimePart: {
         double timePart = 0.0;  // a local: the machine's own fields never escape
         if (!TextToTimeOfDay(rest, &timePart)) return ScanStep::kReject;
         timePart_ = timePart;

@@ -29,8 +29,7 @@ inline constexpr std::array<double, 60> kSecondsInDays = detail::DayFractions<60
 template <size_t N>
 inline double WholeInDays(double whole, const std::array<double, N>& fractions,
                           double unitsPerDay) {
-  return whole < static_cast<double>(N) ? fractions[static_cast<int>(whole)]
-                                        : whole / unitsPerDay;
+  return whole < static_cast<double>(N) ? fractions[static_cast<int>(whole)] : whole / unitsPerDay;
 }
 
 }  // namespace varok

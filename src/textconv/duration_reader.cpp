@@ -68,8 +68,7 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
     if (n == 3) value = value + thirdLast_;
     if (n >= 2) value = value + WholeInDays(hours, kHoursInDays, 24.0);
     if (n >= 1) value = value + WholeInDays(minutes, kMinutesInDays, 1440.0);
-    value = value +
-            (inDouble_ ? seconds / 86400.0 : WholeInDays(seconds, kSecondsInDays, 86400.0));
+    value = value + (inDouble_ ? seconds / 86400.0 : WholeInDays(seconds, kSecondsInDays, 86400.0));
     value_ = value;
     return true;
   }

@@ -144,8 +144,8 @@ namespace scan_detail {
 // `following` is the entry of the unit after it, in `row`, which is the row of the state the
 // run leads to, so the scan goes on from it without a second lookup.
 template <uint8_t kAction, typename Machine, typename Unit>
-inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row,
-                      FoldedEntry entry, FoldedEntry& following) {
+inline ScanStep RunOf(Machine& machine, const Unit*& text, const FoldedRow& row, FoldedEntry entry,
+                      FoldedEntry& following) {
   constexpr bool kRepeats = kFoldedRowsOf<Machine>.repeats[kAction];
   Unit unit = *text;
   do {
