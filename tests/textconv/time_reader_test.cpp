@@ -41,6 +41,8 @@ class TimeReader : public ::testing::Test {
 
 TEST_F(TimeReader, Durations) {
   const TimeCase cases[] = {
+      {"45", true, 0.0005208333333333333},   // seconds alone: below a minute
+      {"100", true, 0.0011574074074074073},  // and unbounded
       {"1:30", true, 0.0010416666666666667},
       {"12:30", true, 0.008680555555555556},
       {"12:30:00", true, 0.5208333333333334},
