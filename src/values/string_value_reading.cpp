@@ -14,17 +14,11 @@ struct NarrowReaders {
   static bool Word(const char* text, bool* value) { return TextToBool(text, value); }
   static bool Number(const char* text, double* value) { return TextToNumber(text, value); }
   static bool Time(const char* text, double* days) { return TextToTime(text, days); }
-  static bool TimeAfterDigits(const char* text, const char* next, double* days) {
-    return TextToTimeAfterDigits(text, next, days);
-  }
 };
 struct WideReaders {
   static bool Word(const WideChar* text, bool* value) { return WideTextToBool(text, value); }
   static bool Number(const WideChar* text, double* value) { return WideTextToNumber(text, value); }
   static bool Time(const WideChar* text, double* days) { return WideTextToTime(text, days); }
-  static bool TimeAfterDigits(const WideChar* text, const WideChar* next, double* days) {
-    return TextToTimeAfterDigits(text, next, days);
-  }
 };
 
 // Every boolean word begins with a letter, and case folding maps letters to letters only, so a
@@ -52,7 +46,7 @@ struct Reading {
 template <class Readers, class Char>
 [[gnu::always_inline]] inline bool ReadNumberOrTime(const Char* text, double* value) {
   const Char* next = TimeSeparatorAfterLeadingDigits(text);
-  return next ? Readers::TimeAfterDigits(text, next, value)
+  return next ? TextToTimeAfterDigits(text, next, value)
               : Readers::Number(text, value) || Readers::Time(text, value);
 }
 
@@ -67,10 +61,13 @@ template <class Readers, class Char>
   return {Reading::kNothing, false, 0.0};
 }
 
+// A number or day value reads as true unless it is zero or not a number.
+bool ValueAsBool(double value) { return value != 0.0 && !std::isnan(value); }
+
 bool AsBool(const Reading& reading) {
   switch (reading.source) {
     case Reading::kWord: return reading.word;
-    case Reading::kValue: return reading.value != 0.0 && !std::isnan(reading.value);
+    case Reading::kValue: return ValueAsBool(reading.value);
     case Reading::kNothing: break;
   }
   return false;
@@ -90,7 +87,7 @@ template <class Readers, class Char>
 bool ReadAsBool(const Char* text) {
   double value = 0.0;
   if (!CannotBeWord(text[0])) return AsBool(ReadWordFirst<Readers>(text));
-  return ReadNumberOrTime<Readers>(text, &value) && value != 0.0 && !std::isnan(value);
+  return ReadNumberOrTime<Readers>(text, &value) && ValueAsBool(value);
 }
 
 template <class Readers, class Char>
