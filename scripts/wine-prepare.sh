@@ -43,25 +43,20 @@ flock 9
 
 server_is_ours && prefix_made && prefix_is_64bit && exit 0
 
-if prefix_made && ! prefix_is_64bit; then
-  # Only a prefix that this script has prepared before (it holds the server record) is removed;
-  # any other is somebody's own.
-  if [ ! -f "$serverRecord" ]; then
-    echo "wine-prepare.sh: $WINEPREFIX is a 32-bit Wine prefix; name another WINEPREFIX" >&2
-    exit 1
-  fi
-  # Its server (if any) serves only this prefix; it goes with the prefix.
-  wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
-  wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
-  rm -rf "$WINEPREFIX"
+# Only a 32-bit prefix that this script has prepared before (it holds the server record) is
+# made anew; any other is somebody's own.
+if prefix_made && ! prefix_is_64bit && [ ! -f "$serverRecord" ]; then
+  echo "wine-prepare.sh: $WINEPREFIX is a 32-bit Wine prefix; name another WINEPREFIX" >&2
+  exit 1
 fi
-# Any other server on this prefix is stopped and waited out: a persistent one started some
-# other way never ends by itself, and one that ends by itself would leave test programs to start
-# the next. Its system processes go with it.
-if [ -d "$WINEPREFIX" ] && ! server_is_ours; then
+# Whatever server runs on this prefix now is stopped and waited out, with its system processes:
+# one started some other way may be persistent and never end by itself, one that ends by itself
+# would leave test programs to start the next, and ours serves a prefix about to be made anew.
+if [ -d "$WINEPREFIX" ]; then
   wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
   wineserver -w </dev/null >/dev/null 2>&1 9>&- || true
 fi
+if prefix_made && ! prefix_is_64bit; then rm -rf "$WINEPREFIX"; fi
 # A prefix without its registry was cut off while it was being made: it is made anew. A folder
 # that holds anything else is somebody's own.
 created=false
