@@ -13,7 +13,6 @@
 #include "frame/allocation.h"
 #include "values/table_reading.h"
 #include "varok/entry_table.h"
-#include "varok/member_names.h"
 #include "varok/named_value.h"
 
 namespace varok {
@@ -29,7 +28,7 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
 
   if (entry.acceptEmpty && RecordCount(value.value) == 0) return true;
 
-  for (const AString& member : MemberNames<SeamAllocator<AString>>(prototype)) {
+  for (const AString& member : TableMemberNames<SeamAllocator<AString>>(prototype)) {
     // Both lookups happen before either answer is tested: the value's handle gets a body from
     // the first, as it always has.
     const int32_t valueIndex = value.MemberIndex(member);

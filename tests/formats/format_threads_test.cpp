@@ -6,7 +6,9 @@
 // reads of released prototypes and names maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,11 +62,15 @@ class CheckingThreads {
   }
   ~CheckingThreads() { Join(); }
 
-  // The checks the first checker has made so far.
-  size_t Checks() const { return checkers_[0].checks.load(); }
-  // Waits until the first checker has made `checks` checks in all.
+  // The fewest checks any checker has made so far.
+  size_t Checks() const {
+    size_t fewest = SIZE_MAX;
+    for (const Checker& checker : checkers_) fewest = std::min(fewest, checker.checks.load());
+    return fewest;
+  }
+  // Waits until every checker has made `checks` checks.
   void AwaitChecks(size_t checks) const {
-    while (checkers_[0].checks.load() < checks) std::this_thread::yield();
+    while (Checks() < checks) std::this_thread::yield();
   }
   // Waits until the first checker's latest answer, made after this call, is false.
   void AwaitFalse() const {
