@@ -141,6 +141,7 @@ TEST_F(RegistryTest, ClientGutsInThePrototypesHeaderSeeThePublicMemberNamesCalls
     EXPECT_TRUE(VDTCheckFormat("H", &value)) << c.label;
     EXPECT_EQ(log, expected) << c.label;
   }
+  EmptyRegistry();  // while the log the registered client's guts write to still exists
 }
 
 // Tables of the library's own sequences, texts and plain values, read in place: kinds that agree,
