@@ -11,12 +11,13 @@
 namespace varok {
 namespace bench {
 
-// Keeps an object's count on cache lines of its own, so that the counts of separate objects
-// never share one (a line shared by two threads' counts would measure false sharing instead).
-struct alignas(128) Padded {
+// Makes an object span more than two cache lines, so that the counts of separate objects never
+// share one (a line shared by two threads' counts would measure false sharing instead).
+struct Padded {
   char bytes[128];
 };
 
+// Aligned, so that its count lies on cache lines of its own.
 struct alignas(128) AtomicCounted {
   std::atomic<int32_t> count{1};
 };
