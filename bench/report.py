@@ -231,7 +231,7 @@ def chart(runs, targets, path):
             ax.plot(threads, [c.get("ns:" + a, float("nan")) for _, c in points], marker="o", label=a)
         ax.set_xscale("log", base=2)
         ax.set_xticks(threads, [str(n) for n in threads])
-        ax.set_yscale("log")
+        ax.set_ylim(bottom=0)
         ax.set_title(title, fontsize=8)
         ax.set_xlabel("threads", fontsize=7)
         ax.set_ylabel("ns per thread and op", fontsize=7)
