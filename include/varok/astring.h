@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "varok/entry_table.h"
 
@@ -61,6 +62,13 @@ class AString : public AString_Base {
   // A copy of the NUL-terminated `text` (not null). Raises std::length_error for a text above
   // kMaxLength and std::bad_alloc when no buffer can be had.
   AString(const char* text) : AString() { Assign(text, Measure(text)); }
+
+  // A copy of the characters of `text` (NULs among them included). Raises std::length_error for
+  // a text above kMaxLength and std::bad_alloc when no buffer can be had.
+  AString(std::string_view text) : AString() {
+    if (text.size() > kMaxLength) VRK_RAISE(std::length_error("AString: text too long"));
+    Assign(text.data(), static_cast<uint32_t>(text.size()));
+  }
 
   // Shares the whole text of `other` when its count allows, else copies it; keeps its allocator
   // byte.
@@ -310,6 +318,11 @@ class AString : public AString_Base {
 inline bool operator<(const AString& a, const AString& b) {
   return a.Compare(0, a.Length(), b.CStr(), b.Length()) < 0;
 }
+// True when the texts are equal ignoring letter case: neither orders before the other.
+inline bool operator==(const AString& a, const AString& b) {
+  return a.Compare(0, a.Length(), b.CStr(), b.Length()) == 0;
+}
+inline bool operator!=(const AString& a, const AString& b) { return !(a == b); }
 
 #if VRK_TARGET_32BIT
 static_assert(sizeof(AString) == 17, "AString is 17 bytes on 32-bit targets");
