@@ -60,7 +60,7 @@ class TableBuilder {
 
   // Adds member `name` with the next index (0 for the first).
   TableBuilder& AddMember(const char* name) {
-    SequenceOf(header_)->SetAt(members_ + 1, AnsiValue(name));
+    AsSequence(header_)->SetAt(members_ + 1, AnsiValue(name));
     const AString key(name);
     SIMapInsert(table_.names, &key, static_cast<int32_t>(members_));
     ++members_;
@@ -72,10 +72,10 @@ class TableBuilder {
   TableBuilder& AddRow(const Field* fields, uint32_t count) {
     VRK_DEBUG_CHECK(count <= members_, "TableBuilder: a row has more fields than members");
     const VarData record = SequenceValue();
-    const GutsPtr<IVarDataSequence> slots = SequenceOf(record);
+    const GutsPtr<IVarDataSequence> slots = AsSequence(record);
     for (uint32_t m = 0; m < count; ++m) slots->SetAt(m + 1, fields[m].Value());
     ++rows_;
-    SequenceOf(table_.value)->SetAt(rows_, record);
+    AsSequence(table_.value)->SetAt(rows_, record);
     return *this;
   }
   TableBuilder& AddRow(std::initializer_list<Field> fields) {

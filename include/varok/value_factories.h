@@ -83,7 +83,7 @@ inline GutsPtr<IAnsiGuts> AnsiOperations(const VarData& value) noexcept {
 }
 
 // The sequence of a KindSequence value (empty for any other value).
-inline GutsPtr<IVarDataSequence> SequenceOf(const VarData& value) noexcept {
+inline GutsPtr<IVarDataSequence> AsSequence(const VarData& value) noexcept {
   return (value.type & IndexFlag) ? GutsOf<IVarDataSequence>(value) : GutsPtr<IVarDataSequence>();
 }
 

@@ -92,10 +92,10 @@ TEST(ValueFactories, ViewsOfTheWrongKindAreEmpty) {
   const VarData text = AnsiValue("a");
   EXPECT_FALSE(AnsiOperations(number));
   EXPECT_FALSE(AnsiOperations(sequence));
-  EXPECT_FALSE(SequenceOf(text));
-  EXPECT_FALSE(SequenceOf(VarData::Adopt(KindSequence, nullptr)));
+  EXPECT_FALSE(AsSequence(text));
+  EXPECT_FALSE(AsSequence(VarData::Adopt(KindSequence, nullptr)));
   EXPECT_FALSE(GutsOf<IVarDataCell>(sequence));
-  EXPECT_TRUE(SequenceOf(sequence));
+  EXPECT_TRUE(AsSequence(sequence));
   EXPECT_EQ(RefCount(sequence.Guts()), 1u) << "every view gave its reference back";
 }
 
