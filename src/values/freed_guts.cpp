@@ -48,12 +48,17 @@ void FailOnGuts(const char* file, int line, const char* className, const char* m
   std::abort();
 }
 
-void QuarantineFreedGuts(void* block, size_t bytes, const FreedSlot* table) noexcept {
-  if (!block) return;
+void QuarantineFreedGuts(void* block, size_t bytes, const FreedTable& primary, size_t secondOffset,
+                         const FreedTable& second) noexcept {
   RetireBlock(block);
-  // Every word a vtable pointer could stand in leads to the table.
-  for (size_t at = 0; at + sizeof table <= bytes; at += sizeof table)
-    std::memcpy(static_cast<char*>(block) + at, &table, sizeof table);
+  // Every word a table pointer could stand in leads to a freed table.
+  const void* const primarySlots = primary.slots;
+  const void* const secondSlots = second.slots;
+  char* const words = static_cast<char*>(block);
+  for (size_t at = 0; at + sizeof(void*) <= bytes; at += sizeof(void*))
+    std::memcpy(words + at, &primarySlots, sizeof(void*));
+  if (secondOffset != 0 && secondOffset % sizeof(void*) == 0 && secondOffset < bytes)
+    std::memcpy(words + secondOffset, &secondSlots, sizeof(void*));
   void* evicted = block;
   {
     QuarantineLock lock;

@@ -9,7 +9,8 @@
 // block counts as freed from the moment it enters (RetireBlock), so the library's count of live
 // blocks is the same as without the quarantine. Other builds free at once.
 //
-// GutsObject derives from FreedGutsAllocated<Derived>, which gives it its allocation functions.
+// GutsObject derives from FreedGutsAllocated<Derived, Secondary>, which gives it its allocation
+// functions.
 // A class names itself with `static constexpr char kClassName[]`; one without it is called
 // "guts object" in the messages.
 #ifndef VAROK_SRC_VALUES_FREED_GUTS_H
@@ -18,6 +19,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 #include "frame/allocation.h"
 #include "varok/config.h"
@@ -64,26 +66,31 @@ template <class Derived>
              "a call on the object after its last Release (it is freed)");
 }
 
-template <class Derived>
+// A table laid out as the compiler's own (the offset to the object's top and the class's type
+// information in front of the slots), so that a sanitizer that checks the dynamic type of an
+// object before a call finds the class and lets the call reach the slot.
 struct FreedTable {
-  static constexpr FreedSlot kSlots[kFreedSlots] = {
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>,
-      &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>, &CalledAfterRelease<Derived>};
+  ptrdiff_t offsetToTop;
+  const std::type_info* typeInfo;
+  FreedSlot slots[kFreedSlots];
 };
 
-// Poisons the `bytes` of `block` with `table` and keeps it in the quarantine, giving back the
-// block that has waited longest when it is full.
-void QuarantineFreedGuts(void* block, size_t bytes, const FreedSlot* table) noexcept;
+template <class Derived>
+FreedTable MakeFreedTable(ptrdiff_t offsetToTop) noexcept {
+  FreedTable table{offsetToTop, &typeid(Derived), {}};
+  for (FreedSlot& slot : table.slots) slot = &CalledAfterRelease<Derived>;
+  return table;
+}
+
+// Poisons the `bytes` of `block`, the memory of a freed object: every pointer-sized word leads to
+// the slots of `primary`, and the word at `secondOffset` (when not 0) to those of `second`. Then
+// keeps the block in the quarantine, giving back the block that has waited longest.
+void QuarantineFreedGuts(void* block, size_t bytes, const FreedTable& primary, size_t secondOffset,
+                         const FreedTable& second) noexcept;
 
 // The allocation functions of every guts class: from the seam, and back through the quarantine
-// in checked builds.
-template <class Derived>
+// in checked builds. `Secondary` is the class's second interface (an empty base when it has none).
+template <class Derived, class Secondary>
 struct FreedGutsAllocated : SeamAllocated {
   using SeamAllocated::operator new;
   static void operator delete(void* block) noexcept { Free(block); }
@@ -92,7 +99,15 @@ struct FreedGutsAllocated : SeamAllocated {
  private:
   static void Free(void* block) noexcept {
 #if VAROK_DEBUG_CHECKS
-    QuarantineFreedGuts(block, sizeof(Derived), FreedTable<Derived>::kSlots);
+    if (!block) return;
+    // Where the second interface's pointer lies: the object is not read, only its address moved.
+    const ptrdiff_t second =
+        reinterpret_cast<char*>(static_cast<Secondary*>(reinterpret_cast<Derived*>(block))) -
+        static_cast<char*>(block);
+    static const FreedTable primaryTable = MakeFreedTable<Derived>(0);
+    static const FreedTable secondTable = MakeFreedTable<Derived>(-second);
+    QuarantineFreedGuts(block, sizeof(Derived), primaryTable, static_cast<size_t>(second),
+                        secondTable);
 #else
     FreeBlock(block);
 #endif

@@ -32,7 +32,7 @@ struct InterfaceEntry {
 };
 
 template <class Derived, class Primary, class Secondary = NoSecondInterface>
-class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<Derived> {
+class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<Derived, Secondary> {
  public:
   // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
   // answers kS_OK. Otherwise stores null and answers kE_NOINTERFACE.
