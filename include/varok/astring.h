@@ -45,6 +45,14 @@ class AString_Base {
 // whichever module built it. Never deleted through a base pointer: destruction is not virtual.
 // That is the contract (one slot, a value type), so the warning that a class with a virtual
 // function has a public non-virtual destructor is switched off for this class alone.
+//
+// clang also warns where a standard container destroys such objects (std::vector<AString>,
+// MemberNames' list), inside the standard library where no pragma of ours reaches. It leaves out
+// classes defined in a system header, so for clang clients the rest of this header counts as one.
+// The library's own build keeps every warning of this header.
+#if defined(__clang__) && !defined(VAROK_BUILDING_LIBRARY)
+#pragma clang system_header
+#endif
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
