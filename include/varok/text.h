@@ -137,39 +137,40 @@ struct TimeReading {
   }
 };
 
-// TextToTime, answering what the text was read as: a duration, else a date, else nothing.
-inline TimeReading ReadTime(const char* text) {
+namespace time_reading_detail {
+template <class Unit>
+TimeReading Read(const Unit* text, bool (*duration)(const Unit*, double*),
+                 bool (*date)(const Unit*, double*)) {
   TimeReading reading;
-  if (TextToDuration(text, &reading.days))
+  if (duration(text, &reading.days))
     reading.kind = TimeKind::kDuration;
-  else if (TextToDate(text, &reading.days))
+  else if (date(text, &reading.days))
     reading.kind = TimeKind::kDate;
   return reading;
 }
+inline bool Store(const TimeReading& reading, double* days, TimeKind* kind) {
+  if (!reading) return false;
+  *days = reading.days;
+  *kind = reading.kind;
+  return true;
+}
+}  // namespace time_reading_detail
+
+// TextToTime, answering what the text was read as: a duration, else a date, else nothing.
+inline TimeReading ReadTime(const char* text) {
+  return time_reading_detail::Read<char>(text, &TextToDuration, &TextToDate);
+}
 inline TimeReading ReadTime(const WideChar* text) {
-  TimeReading reading;
-  if (WideTextToDuration(text, &reading.days))
-    reading.kind = TimeKind::kDuration;
-  else if (WideTextToDate(text, &reading.days))
-    reading.kind = TimeKind::kDate;
-  return reading;
+  return time_reading_detail::Read<WideChar>(text, &WideTextToDuration, &WideTextToDate);
 }
 
 // The same as an out-value: TextToTime that also stores what it read in *kind, which (like
 // *days) is written only when the text is read.
 inline bool TextToTime(const char* text, double* days, TimeKind* kind) {
-  const TimeReading reading = ReadTime(text);
-  if (!reading) return false;
-  *days = reading.days;
-  *kind = reading.kind;
-  return true;
+  return time_reading_detail::Store(ReadTime(text), days, kind);
 }
 inline bool WideTextToTime(const WideChar* text, double* days, TimeKind* kind) {
-  const TimeReading reading = ReadTime(text);
-  if (!reading) return false;
-  *days = reading.days;
-  *kind = reading.kind;
-  return true;
+  return time_reading_detail::Store(ReadTime(text), days, kind);
 }
 
 }  // namespace varok
