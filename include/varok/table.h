@@ -16,6 +16,7 @@
 #define VAROK_TABLE_H
 
 #include <initializer_list>
+#include <new>
 
 #include "varok/debug_check.h"
 #include "varok/name_map.h"
@@ -54,6 +55,7 @@ class TableBuilder {
   // A table named `name` with the members `members`, in index order, and no rows yet.
   explicit TableBuilder(const char* name, std::initializer_list<const char*> members = {})
       : header_(SequenceValue({AnsiValue(name)})) {
+    if (!table_.names) VRK_RAISE(std::bad_alloc());  // no handle cell could be had
     table_.value = SequenceValue({header_});
     for (const char* member : members) AddMember(member);
   }
@@ -74,8 +76,8 @@ class TableBuilder {
     const VarData record = SequenceValue();
     const GutsPtr<IVarDataSequence> slots = AsSequence(record);
     for (uint32_t m = 0; m < count; ++m) slots->SetAt(m + 1, fields[m].Value());
+    AsSequence(table_.value)->SetAt(rows_ + 1, record);
     ++rows_;
-    AsSequence(table_.value)->SetAt(rows_, record);
     return *this;
   }
   TableBuilder& AddRow(std::initializer_list<Field> fields) {
@@ -100,7 +102,9 @@ inline NamedValue BuildTable(const char* name, std::initializer_list<const char*
                              std::initializer_list<std::initializer_list<Field>> rows = {}) {
   TableBuilder builder(name, members);
   for (const std::initializer_list<Field>& row : rows) builder.AddRow(row);
-  return builder.Table();
+  NamedValue table(builder.Table());  // its own copy of the names handle
+  if (!table.names) VRK_RAISE(std::bad_alloc());
+  return table;  // no further copy: the one named result is constructed in place
 }
 
 // The index of member `name` in the table's names map (letter case ignored), or not found; a

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
+#include "frame/testing_hooks.h"
 #include "varok/formats.h"
 #include "varok/member_names.h"
 
@@ -134,6 +137,32 @@ TEST_F(TableTest, FormatsInUseEmptiesTheRegistryAtItsEnd) {
     EXPECT_TRUE(Conforms("point", point));
   }
   EXPECT_FALSE(Conforms("Point", point));
+}
+
+// Memory running out at each allocation of a build in turn (that one and all after it fail, so
+// that no fallback to a smaller block helps): std::bad_alloc reaches the caller, and whatever was
+// made before is given back.
+TEST_F(TableTest, RunningOutOfMemoryAnywhereRaisesBadAllocAndLeavesNothing) {
+  if (VRK_PLATFORM_WINDOWS && VRK_TARGET_32BIT)
+    GTEST_SKIP()
+        << "no exception leaves the 32-bit varok.dll: a failed insert there ends the process";
+  const int64_t live = vrk_testing_LiveBlocks();
+  uint32_t skip = 0;
+  for (;; ++skip) {
+    vrk_testing_FailAllocations(skip, 1000000);
+    bool raised = false;
+    try {
+      const NamedValue point = PointFormat();
+    } catch (const std::bad_alloc&) {
+      raised = true;
+    }
+    const uint32_t failed = vrk_testing_FailedAllocations();
+    vrk_testing_FailAllocations(0, 0);
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "allocation " << skip << " failing";
+    if (failed == 0) break;
+    EXPECT_TRUE(raised) << "allocation " << skip << " failing";
+  }
+  EXPECT_GT(skip, 10u) << "a table of two rows makes many allocations";
 }
 
 TEST(TableDeathTest, ARowWithMoreFieldsThanMembersIsCaughtInCheckedBuilds) {
