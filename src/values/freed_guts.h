@@ -92,7 +92,6 @@ void QuarantineFreedGuts(void* block, size_t bytes, const FreedTable& primary, s
 // in checked builds. `Secondary` is the class's second interface (an empty base when it has none).
 template <class Derived, class Secondary>
 struct FreedGutsAllocated : SeamAllocated {
-  using SeamAllocated::operator new;
   static void operator delete(void* block) noexcept { Free(block); }
   static void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
 
