@@ -21,38 +21,20 @@ namespace varok {
 // The identifier QueryInterface knows interface I by: InterfaceId<I>::kId.
 template <class I>
 struct InterfaceId;
-template <>
-struct InterfaceId<IUnknown> {
-  static constexpr const GUID& kId = IID_IUnknown;
-};
-template <>
-struct InterfaceId<IVarDataGuts> {
-  static constexpr const GUID& kId = IID_IVarDataGuts;
-};
-template <>
-struct InterfaceId<IVarDataAnsi> {
-  static constexpr const GUID& kId = IID_IVarDataAnsi;
-};
-template <>
-struct InterfaceId<IVarDataUnicode> {
-  static constexpr const GUID& kId = IID_IVarDataUnicode;
-};
-template <>
-struct InterfaceId<IVarDataSequence> {
-  static constexpr const GUID& kId = IID_IVarDataSequence;
-};
-template <>
-struct InterfaceId<IVarDataRaw> {
-  static constexpr const GUID& kId = IID_IVarDataRaw;
-};
-template <>
-struct InterfaceId<IVarDataCell> {
-  static constexpr const GUID& kId = IID_IVarDataCell;
-};
-template <>
-struct InterfaceId<IAnsiGuts> {
-  static constexpr const GUID& kId = IID_IAnsiGuts;
-};
+#define VRK_INTERFACE_ID(Interface)                     \
+  template <>                                           \
+  struct InterfaceId<Interface> {                       \
+    static constexpr const GUID& kId = IID_##Interface; \
+  }
+VRK_INTERFACE_ID(IUnknown);
+VRK_INTERFACE_ID(IVarDataGuts);
+VRK_INTERFACE_ID(IVarDataAnsi);
+VRK_INTERFACE_ID(IVarDataUnicode);
+VRK_INTERFACE_ID(IVarDataSequence);
+VRK_INTERFACE_ID(IVarDataRaw);
+VRK_INTERFACE_ID(IVarDataCell);
+VRK_INTERFACE_ID(IAnsiGuts);
+#undef VRK_INTERFACE_ID
 
 namespace guts_ptr_detail {
 // Names To* only when From* converts to it implicitly (an interface to one of its bases).
