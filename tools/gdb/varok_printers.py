@@ -229,18 +229,21 @@ class VarDataPrinter:
         self.value = value
         self.type_word = int(value["type"]) & 0xFFFFFFFF
         self.kind = self.type_word & 0xFFFF
-        self.object, self.guts_class = None, None
+        self.guts, self.object, self.guts_class = 0, None, None
         if self.kind & GUTS_FLAG:
             guts = value["payload"]["guts"]
             self.guts = int(guts)
             if self.guts:
-                self.object, self.guts_class = guts_object(guts)
+                try:
+                    self.object, self.guts_class = guts_object(guts)
+                except gdb.error:  # a pointer into nowhere (say, an uninitialised value)
+                    pass
 
     def to_string(self):
         try:
             text = self.describe()
-        except gdb.MemoryError:
-            text = "%s <unreadable>" % kind_name(self.kind)
+        except gdb.error:
+            text = "%s <unreadable guts 0x%x>" % (kind_name(self.kind), self.guts)
         if self.type_word >> 16:
             text += " [type word 0x%08x]" % self.type_word
         return text
@@ -310,7 +313,7 @@ class AStringPrinter:
         try:
             count = read_bytes(int(chars) - 1, 1)[0]
             text = narrow_text(chars, int(self.value["length_"]))
-        except gdb.MemoryError:
+        except gdb.error:
             return "<unreadable AString buffer 0x%x>" % int(chars)
         return "%s (%s)" % (text, "never shared" if count == 255 else "share count %d" % count)
 
@@ -358,7 +361,8 @@ class SIMapPrinter:
             return "SIMap null"
         try:
             body = self.value.dereference()
-        except gdb.MemoryError:
+            int(body)
+        except gdb.error:
             return "SIMap <unreadable handle 0x%x>" % handle
         if not int(body):
             return "SIMap size 0, no body yet"
@@ -399,7 +403,7 @@ class NamedValuePrinter:
                 return "NamedValue"
             count = int(guts_object(guts_of(table))[0]["count_"]) - 1
             return "NamedValue %s, %d record%s" % (name, count, "" if count == 1 else "s")
-        except gdb.MemoryError:
+        except gdb.error:
             return "NamedValue"
 
     def children(self):
