@@ -28,6 +28,26 @@ VarData SequenceOf(std::initializer_list<VarData> elements) {
   return VarData::Adopt(KindSequence, sequence);
 }
 
+// A guts class of the client's own: the printers name it and show its pointer, reading nothing
+// of it. Never deleted: it lives in main's frame.
+class ClientBytes final : public IVarDataRaw {
+ public:
+  HRESULT VRK_STDCALL QueryInterface(const GUID&, void** out) override {
+    *out = nullptr;
+    return kE_NOINTERFACE;
+  }
+  uint32_t VRK_STDCALL AddRef() override { return 2; }
+  uint32_t VRK_STDCALL Release() override { return 1; }
+  bool VRK_STDCALL ToBool() override { return true; }
+  double VRK_STDCALL ToDouble() override { return 0.0; }
+  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
+  bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override {
+    *bytes = nullptr;
+    *length = 0;
+    return true;
+  }
+};
+
 // Where the debugger stops; it must stay a call of its own.
 [[gnu::noinline]] void Inspect() { asm volatile("" ::: "memory"); }
 
@@ -56,13 +76,15 @@ int main() {
   const VarData held = Ansi("inside");
   VarData cell = VarData::Adopt(kCellKind, NewCellGuts(7, 0x12345, &held));
 
+  ClientBytes clientBytes;
+  VarData client = VarData::Adopt(kRawKind, &clientBytes);
   // A value whose guts pointer leads nowhere, as an uninitialised one may: never destroyed.
   alignas(4) unsigned char danglingBytes[sizeof(VarData)] = {};
   const uint32_t danglingType = KindAnsi;
   const uintptr_t nowhere = 0x10;
   std::memcpy(danglingBytes, &danglingType, sizeof danglingType);
   std::memcpy(danglingBytes + 4, &nowhere, sizeof nowhere);
-  const VarData* dangling = reinterpret_cast<const VarData*>(danglingBytes);
+  [[maybe_unused]] const VarData* dangling = reinterpret_cast<const VarData*>(danglingBytes);
 
   AString lone("lone text");
   AString shared("shared text");

@@ -40,10 +40,13 @@ KIND_NAMES = {
     INDEX_FLAG | GUTS_FLAG | 7: "KindSequence",
 }
 
-# The guts classes of the library, by the unqualified name of their dynamic type.
-ANSI_GUTS, UNICODE_GUTS, VECTOR_GUTS, RAW_GUTS, CELL_GUTS = (
-    "AnsiGuts", "UnicodeGuts", "VectorGuts", "RawGuts", "CellGuts")
-OWN_GUTS = (ANSI_GUTS, UNICODE_GUTS, VECTOR_GUTS, RAW_GUTS, CELL_GUTS)
+# The guts classes of the library, by the full name of their dynamic type: a client's class of
+# the same plain name is another module's business and is shown by its pointer.
+ANSI_GUTS = "varok::(anonymous namespace)::AnsiGuts"
+UNICODE_GUTS = "varok::(anonymous namespace)::UnicodeGuts"
+VECTOR_GUTS = "varok::VectorGuts"
+RAW_GUTS = "varok::RawGuts"
+CELL_GUTS = "varok::CellGuts"
 
 SIMAP_TYPEDEF = "varok::SIMap"
 SIMAP_BODY = "varok::SIMapBody"
@@ -165,14 +168,13 @@ def time_text(nanoseconds):
 # --- guts objects -----------------------------------------------------------------------------
 
 def class_name(value_type):
-    """The unqualified name of a class: AnsiGuts for varok::(anonymous namespace)::AnsiGuts."""
-    name = value_type.strip_typedefs().unqualified().tag or ""
-    return name.rsplit("::", 1)[-1]
+    """The full name of a class."""
+    return value_type.strip_typedefs().unqualified().tag or ""
 
 
 def guts_object(guts):
-    """The object behind a guts pointer as its dynamic type, with that type's unqualified name;
-    (None, None) when the dynamic type is not known (a library without debug information)."""
+    """The object behind a guts pointer as its dynamic type, with that type's full name; (None,
+    None) when the dynamic type is not known (a library without debug information)."""
     try:
         dynamic = guts.dynamic_type
     except gdb.error:
