@@ -3,7 +3,8 @@
 
 Two runs, each against the build installed into a prefix of its own:
   auto-load  the installed tree as it is: GDB, confined to the prefix's auto-load directory,
-             must find and load the printers by itself when the program loads libvarok.so;
+             must find and load the printers by itself when the program loads libvarok.so,
+             and leave no compiled module behind in the tree;
   stripped   installed with --strip, auto-loading off, the printers loaded with `source`: the
              library has no debug information, so guts values fall back to kind and pointer.
 An expected file has one line per expression, `EXPRESSION => ANSWER`, the answer being what GDB
@@ -77,6 +78,7 @@ def run_gdb(args, prefix, cases, loading):
     command += loading
     command += ["-ex", "break Inspect", "-ex", "run", "-ex", "up", "-x", script, args.program]
     environment = dict(os.environ, LD_LIBRARY_PATH=library_folder(prefix), LC_ALL="C.UTF-8")
+    environment.pop("PYTHONDONTWRITEBYTECODE", None)  # as on a user's machine
     result = subprocess.run(command, env=environment, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, encoding="utf-8", timeout=120)
     answers = [line[3:] for line in result.stdout.splitlines() if line.startswith("@@ ")]
@@ -118,9 +120,15 @@ def main():
     cases = read_expected(args.expected)
     # Only the prefix's auto-load directory is searched, and only the prefix is trusted: the
     # printers come from the installed script or not at all.
-    auto_load = ["-iex", "set auto-load scripts-directory " + os.path.join(prefix, "share/gdb/auto-load"),
+    scripts = os.path.join(prefix, "share/gdb/auto-load")
+    auto_load = ["-iex", "set auto-load scripts-directory " + scripts,
                  "-iex", "set auto-load safe-path " + prefix]
     failures += check("auto-load", cases, run_gdb(args, prefix, cases, auto_load))
+    # Loading leaves nothing in the installed tree (a package owns its files).
+    for folder, _, _ in os.walk(prefix):
+        if os.path.basename(folder) == "__pycache__":
+            print("auto-load: loading the printers left %s" % folder)
+            failures += 1
 
     prefix = os.path.join(args.work, "stripped")
     install(args, prefix, strip=True)
