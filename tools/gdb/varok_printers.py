@@ -354,29 +354,32 @@ class SIMapPrinter:
     """A SIMap handle: the size of its map and its entries, key to value, in the map's order."""
 
     def __init__(self, value):
-        self.value = value
-        self.body = None
+        self.summary, self.body = self.read(value)
 
-    def to_string(self):
-        handle = int(self.value)
-        if not handle:
-            return "SIMap null"
+    @staticmethod
+    def read(handle):
+        """What the handle shows in one line, and the body whose entries are its children (None
+        where there are none to show)."""
+        if not int(handle):
+            return "SIMap null", None
         try:
-            body = self.value.dereference()
-            int(body)
+            body = handle.dereference()
+            address = int(body)
         except gdb.error:
-            return "SIMap <unreadable handle 0x%x>" % handle
-        if not int(body):
-            return "SIMap size 0, no body yet"
+            return "SIMap <unreadable handle 0x%x>" % int(handle), None
+        if not address:
+            return "SIMap size 0, no body yet", None
         try:
             body = body.dereference()
             size = int(body["entries"]["_M_t"]["_M_impl"]["_M_node_count"])
             shares = int(body["shareCount"])
         except gdb.error:  # the body's type is not known: a library without debug information
-            return "SIMap body 0x%x" % int(self.value.dereference())
-        self.body = body
+            return "SIMap body 0x%x" % address, None
         shared = ", body shared by %d handles" % shares if shares != 1 else ""
-        return "SIMap size %d%s" % (size, shared)
+        return "SIMap size %d%s" % (size, shared), body
+
+    def to_string(self):
+        return self.summary
 
     def children(self):
         if self.body is None:
