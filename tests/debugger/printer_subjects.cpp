@@ -58,6 +58,15 @@ int main() {
   VarData missing = VarData::Missing();
   VarData yes = VarData::Bool(true);
   VarData number = VarData::Double(-1234.0625);
+  // Type words and payloads that only a client makes: a boolean byte other than 0 and 1, an
+  // opaque word, and a double whose type word has bits in its high half (which nothing reads).
+  VarData two = VarData::Bool(true);
+  two.payload.boolean = 2;
+  VarData word;
+  word.type = KindOpaqueWord;
+  word.payload.bits = 0x2a;
+  VarData tagged = VarData::Double(2);
+  tagged.type |= 0x00070000u;
   // 511 ns past noon on 1 January 2000 (day 36526): a count above 2^53 whose day value is
   // read from its 53 leading bits, 36526.5 (rounding would give 36526.50000000001); 28 February
   // and the system's 29 February 1900 (days 59 and 60); a duration of 12 minutes 30.25 seconds.
