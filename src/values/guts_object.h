@@ -15,6 +15,7 @@
 
 #include "frame/allocation.h"
 #include "frame/ref_count_lock.h"
+#include "values/freed_guts.h"
 #include "values/own_guts.h"
 #include "varok/debug_check.h"
 #include "varok/guts.h"
@@ -31,7 +32,7 @@ struct InterfaceEntry {
 };
 
 template <class Derived, class Primary, class Secondary = NoSecondInterface>
-class GutsObject : public Primary, public Secondary, public SeamAllocated {
+class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<Derived, Secondary> {
  public:
   // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
   // answers kS_OK. Otherwise stores null and answers kE_NOINTERFACE.
@@ -60,8 +61,8 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
 
   uint32_t VRK_STDCALL Release() override {
     int32_t remaining = CountDown(count_);
-    VRK_DEBUG_CHECK(remaining >= 0,
-                    "Release below zero: a reference given back that was never held");
+    VRK_GUTS_CHECK(remaining >= 0, Derived,
+                   "Release below zero: a reference given back that was never held");
     if (remaining == 0) delete static_cast<Derived*>(this);
     return static_cast<uint32_t>(remaining);
   }
