@@ -64,6 +64,7 @@ bool Conforms(const char* name, const NamedValue& value) {
 // name list's reserve raises std::length_error for a header too long to list on 32-bit, and a
 // client's own guts may raise anything. No exception may leave an export.
 extern "C" bool VDTCheckFormat(const char* name, const NamedValue* value) {
+  VRK_DEBUG_CHECK(name && value, "VDTCheckFormat: a null format name or value");
   try {
     return Conforms(name, *value);
   } catch (...) {

@@ -36,6 +36,7 @@ int32_t CompareBytes(const char* a, const char* b) {
 
 class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
  public:
+  static constexpr char kClassName[] = "AnsiGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {{&IID_IUnknown, false},
                                                    {&IID_IVarDataGuts, false},
                                                    {&IID_IVarDataAnsi, false},

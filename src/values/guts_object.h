@@ -9,10 +9,9 @@
 // without a lock: AddRef needs no ordering (a thread can only add to a count it already holds a
 // share of), while Release is acquire-release, so that the thread whose Release brings the count
 // to 0 sees every write the other holders made before their own releases. That Release deletes
-// the object as Derived (so Derived must be final). Objects come from the allocation seam: create
-// them with
-// `Derived::Make(...)`, which answers null when memory runs out and records the class as one of
-// the library's own (values/own_guts.h).
+// the object as Derived (so Derived must be final). Objects come from the allocation seam:
+// create them with `Derived::Make(...)`, which answers null when memory runs out and records the
+// class as one of the library's own (values/own_guts.h).
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
@@ -20,6 +19,7 @@
 #include <cstdint>
 
 #include "frame/allocation.h"
+#include "values/freed_guts.h"
 #include "values/own_guts.h"
 #include "varok/debug_check.h"
 #include "varok/guts.h"
@@ -36,7 +36,7 @@ struct InterfaceEntry {
 };
 
 template <class Derived, class Primary, class Secondary = NoSecondInterface>
-class GutsObject : public Primary, public Secondary, public SeamAllocated {
+class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<Derived, Secondary> {
  public:
   // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
   // answers kS_OK. Otherwise stores null and answers kE_NOINTERFACE.
@@ -67,8 +67,8 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
 
   uint32_t VRK_STDCALL Release() override {
     const int32_t remaining = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    VRK_DEBUG_CHECK(remaining >= 0,
-                    "Release below zero: a reference given back that was never held");
+    VRK_GUTS_CHECK(remaining >= 0, Derived,
+                   "Release below zero: a reference given back that was never held");
     if (remaining == 0) delete static_cast<Derived*>(this);
     return static_cast<uint32_t>(remaining);
   }
