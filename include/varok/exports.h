@@ -86,7 +86,7 @@ VRK_API void RegisterThreadHandle(HANDLE thread);
 // the final cleanup closes the handle. It must be the thread's last use of its handle.
 VRK_API void UnregisterThreadHandle(HANDLE thread, uint32_t threadId);
 
-// --- formats: callers serialise these four functions ----------------------------------------
+// --- formats: any thread, at any time; checks run side by side, the other three take turns ---
 
 // Counts one more user of the format registry.
 VRK_API void VDTStartFormats();

@@ -4,7 +4,7 @@
 //   end varok::RegisterFormat(point, /*acceptEmpty=*/false); varok::Conforms("Point", value); //
 //   VDTCheckFormat
 //
-// Callers serialise every use of the registry, as with the exports themselves.
+// Any thread may use the registry at any time, as with the exports themselves.
 #ifndef VAROK_FORMATS_H
 #define VAROK_FORMATS_H
 

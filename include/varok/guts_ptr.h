@@ -7,8 +7,9 @@
 // its own). As<J>() asks the object for another interface and answers an empty handle when it
 // has none. Inline, header-only, over the interfaces of varok/guts.h; the raw types stay usable.
 //
-// A handle is as thread-safe as the counts it changes (they are locked): one handle object must
-// not be written by two threads at once, distinct handles to one object may be used anywhere.
+// A handle is as thread-safe as the counts it changes (each an atomic of its object): one handle
+// object must not be written by two threads at once, distinct handles to one object may be used
+// anywhere.
 #ifndef VAROK_GUTS_PTR_H
 #define VAROK_GUTS_PTR_H
 
