@@ -1,5 +1,6 @@
 // Every public header in one translation unit: the consumer's build compiles them with the
 // strictest warnings a client might use (scripts/check-package.sh), so none may warn.
+// platform_layer.h is installed on Linux only: varok.dll has no such functions.
 #include "varok/astring.h"
 #include "varok/config.h"
 #include "varok/debug_check.h"
@@ -8,10 +9,13 @@
 #include "varok/guts.h"
 #include "varok/member_names.h"
 #include "varok/named_value.h"
-#include "varok/platform_layer.h"
 #include "varok/sequence_slots.h"
 #include "varok/text.h"
 #include "varok/vardata.h"
+#include "varok/version.h"
+#if !VRK_PLATFORM_WINDOWS
+#include "varok/platform_layer.h"
+#endif
 
 // A sequence of this module's own on SequenceSlots instantiates the slots' inline code too.
 namespace {
