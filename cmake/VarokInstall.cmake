@@ -68,9 +68,15 @@ install(FILES
   COMPONENT development)
 
 # varok.pc finds its prefix from its own place, so the tree may be installed with
-# `cmake --install --prefix` anywhere or moved after installation.
-file(RELATIVE_PATH VAROK_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
-string(REGEX REPLACE "/$" "" VAROK_PC_TO_PREFIX "${VAROK_PC_TO_PREFIX}")
+# `cmake --install --prefix` anywhere or moved after installation. A build for /usr (the .deb
+# packages) names /usr itself: pkg-config then leaves out the -I and -L of the system's own folders.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(VAROK_PC_PREFIX /usr)
+else()
+  file(RELATIVE_PATH VAROK_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" VAROK_PC_TO_PREFIX "${VAROK_PC_TO_PREFIX}")
+  set(VAROK_PC_PREFIX "\${pcfiledir}/${VAROK_PC_TO_PREFIX}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varok.pc.in ${PROJECT_BINARY_DIR}/package/varok.pc @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varok-text.pc.in ${PROJECT_BINARY_DIR}/package/varok-text.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/varok.pc ${PROJECT_BINARY_DIR}/package/varok-text.pc
