@@ -33,9 +33,11 @@ install(TARGETS varok varok_text EXPORT varokTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32)
   # The .def lets other toolchains make their own import library for varok.dll.
-  install(FILES ${PROJECT_BINARY_DIR}/src/varok.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES ${PROJECT_BINARY_DIR}/src/varok.def
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
   # varok.lib beside libvarok.dll.a, for modules linked by MSVC's linker or lld-link.
-  install(FILES ${VAROK_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES ${VAROK_MSVC_IMPORT_LIBRARY}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
 # The licence and the history: at the top of a Windows tree (the zip), in share/doc/varok elsewhere.

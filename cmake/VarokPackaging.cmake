@@ -6,11 +6,12 @@
 #              libvarok-dev  the development component: headers, libvarok.so, libvarok_text.a,
 #                            the CMake package and the pkg-config files
 #              varok-tools   the tools component: the varok tool and its manual page
-#            and a -dbgsym package of each one's debug symbols. The binaries in the packages are
-#            stripped.
-#   Windows  one zip, varok-VERSION-windows-x86.zip or -x64.zip, of the whole install: bin/ (varok.dll,
-#            varok.exe), lib/ (varok.lib, libvarok.dll.a, varok.def, libvarok_text.a, cmake/, pkgconfig/),
-#            include/varok/, and LICENSE with CHANGELOG.md at the top; stripped binaries.
+#            and libvarok0-dbgsym and varok-tools-dbgsym with the debug symbols that CPack
+#            takes out of the binaries it packs.
+#   Windows  one zip, varok-VERSION-windows-x86.zip (-x64), of the whole install in one folder:
+#            bin/ (varok.dll, varok.exe), lib/ (varok.lib, libvarok.dll.a, varok.def,
+#            libvarok_text.a, cmake/, pkgconfig/), include/varok/, LICENSE and CHANGELOG.md;
+#            the binaries stripped.
 #
 # The package presets make them: deb-x64 and deb-x86 from builds of their own (the linux presets'
 # without tests, installed into /usr with Debian's multiarch library folder), zip-x86 and zip-x64
@@ -56,8 +57,8 @@ else()
   # out of the binaries it packs; CPack's own stripping would leave none to take.
   set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
   set(CPACK_STRIP_FILES OFF)
-  # libvarok0's shlibs file and its ldconfig trigger; any later 0.x keeps the SONAME's binary
-  # contract, so a program built against this version runs with it or a later one.
+  # libvarok0's shlibs file. Every later 0.x keeps the binary contract of the SONAME, so a program
+  # built against this version runs with it or a later one.
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
   # The library cache is renewed by dpkg's ldconfig trigger (CPack's own postinst and postrm call
@@ -110,13 +111,14 @@ formats.")
   if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "amd64")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # The tool links libvarok.so.0 of the runtime package's staging folder, where CPack puts it.
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-      ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/Linux/DEB/varok-${PROJECT_VERSION}-Linux/runtime/usr/${CMAKE_INSTALL_LIBDIR})
+    set(varok_staging ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/Linux/DEB/varok-${PROJECT_VERSION}-Linux)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${varok_staging}/runtime/usr/${CMAKE_INSTALL_LIBDIR})
     set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libvarok0 (= ${varok_deb_version})")
   else()
     set(varok_i386_depends "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
     set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${varok_i386_depends}")
-    set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libvarok0 (= ${varok_deb_version}), ${varok_i386_depends}")
+    set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
+      "libvarok0 (= ${varok_deb_version}), ${varok_i386_depends}")
   endif()
 
   # What package/debian_staging.cmake needs to know (CPack hands it the CPACK_ variables).

@@ -28,5 +28,6 @@ if(CMAKE_SCRIPT_MODE_FILE)
 else()
   varok_check_version_header(${PROJECT_SOURCE_DIR}/include/varok/version.h ${PROJECT_VERSION})
   # Configure again when the header changes, so that the comparison cannot go stale.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/varok/version.h)
+  set_property(DIRECTORY APPEND PROPERTY
+    CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/varok/version.h)
 endif()

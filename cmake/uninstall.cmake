@@ -7,7 +7,8 @@
 # reported and skipped; one that cannot be removed fails the run.
 cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "no ${MANIFEST}: nothing was installed from this build (or it was uninstalled)")
+  message(FATAL_ERROR
+    "no ${MANIFEST}: nothing was installed from this build (or it was uninstalled)")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(own_folders)
