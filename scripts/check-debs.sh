@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the .deb packages of a Linux preset (the deb-x64 or deb-x86 package preset), checks what
-# each one holds and that lintian finds no error or warning in them, and, for linux-x64, installs
-# them on a pristine Debian 12 root: there a consumer is built against /usr with find_package and
-# with pkg-config, without -L or a run path of its own, and run, and after the packages are
-# purged no file of theirs is left (scripts/deb-install-test.sh, run by ../shared/tools/fresh-machine).
+# each one holds and that lintian finds no error or warning in them, and installs them on a
+# pristine Debian 12 root: there a consumer is built against /usr with find_package and with
+# pkg-config, without -L or a run path of its own, and run, and after the packages are purged no
+# file of theirs is left (scripts/deb-install-test.sh, run by ../shared/tools/fresh-machine).
 # Usage: scripts/check-debs.sh linux-x64|linux-x86
 #   FRESH_DIR   the fresh-machine folder (default /tmp/fresh-varok-debs, its own, so that it runs
 #               beside another fresh-machine run of the default folder)
@@ -60,7 +60,6 @@ echo "--- lintian ($preset)"
 lintian --fail-on error,warning "$out"/*.deb ||
   fail "lintian reports errors or warnings"
 
-[ "$preset" = linux-x64 ] || exit 0
 tool=$root/../shared/tools/fresh-machine
 if [ ! -x "$tool" ]; then
   echo "--- pristine-root install ($preset): skipped, no $tool (none inside a fresh-machine root)"
@@ -78,9 +77,9 @@ trap 'rm -rf "$repo"' EXIT
 mkdir -p "$repo/debs" "$repo/consumer"
 cp "$out"/libvarok0_*.deb "$out"/libvarok-dev_*.deb "$out"/varok-tools_*.deb "$repo/debs/"
 cp examples/consumer/* "$repo/consumer/"
-cp scripts/deb-install-test.sh "$repo/"
+cp scripts/deb-install-test.sh cmake/toolchains/linux-x86.cmake "$repo/"
 git -C "$repo" init -q
 git -C "$repo" add -A
 git -C "$repo" -c user.name=check-debs -c user.email=check-debs@localhost commit -qm "packages under test"
-FRESH_DIR=${FRESH_DIR:-/tmp/fresh-varok-debs} "$tool" check "$repo" "bash deb-install-test.sh $version" ||
+FRESH_DIR=${FRESH_DIR:-/tmp/fresh-varok-debs} "$tool" check "$repo" "bash deb-install-test.sh $version $arch" ||
   fail "the packages failed on a pristine root (see the log above)"
