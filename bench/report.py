@@ -10,7 +10,7 @@ per-round time of the first alternative over that of <alternative>.
 
 "report" prints the figures of every run and checks them against the targets below; --readme
 replaces each run's block between its markers (<!-- results:NAME:begin/end -->), --summary the
-block of the client runs' targets in the top README, --chart draws the ratio targets of the
+block of the top README with one line per client run (its targets met and missed), --chart draws the ratio targets of the
 installed library (skipped with a note when python3-matplotlib is missing).
 """
 
@@ -267,6 +267,26 @@ def run_heading(context, what):
             f"({driver(context)}{load_text}).")
 
 
+# The front page's name of each client run.
+CLIENT_PLATFORMS = {"client-x86_64": "linux-x64", "client-i686": "linux-x86", "client-wine": "windows-x86 under Wine"}
+
+
+def summary_line(name, context, runs, targets):
+    """One line of the front page's summary: how many of a client run's targets it met, and the
+    ones it missed (bench/README.md has the tables)."""
+    met, missed = 0, []
+    for pattern, counter, bound, text in targets:
+        for bench, c in runs.items():
+            if matches(pattern, bench) and counter in c:
+                if c[counter] <= bound:
+                    met += 1
+                else:
+                    missed.append(f"`{bench}`")
+    line = (f"- {CLIENT_PLATFORMS.get(name, name)} ({context.get('date', '?')[:10]}): "
+            f"{met} of {met + len(missed)} targets met")
+    return line + (f"; missed: {', '.join(missed)}" if missed else "")
+
+
 def combine(args):
     runs = {}
     for item in args.runs:
@@ -308,14 +328,14 @@ def report(args):
         if args.readme:
             replace_block(args.readme, name, text)
         if targets_name == "CLIENT_TARGETS":
-            summary += [f"**{heading}**", "", *target_lines, ""]
+            summary.append(summary_line(name, context, runs, targets))
         if args.chart and name == "client-x86_64":
             try:
                 chart(runs, targets, args.chart)
             except ImportError:
                 print("python3-matplotlib is missing: the chart is left as it was", file=sys.stderr)
     if args.summary and summary:
-        replace_block(args.summary, "summary", "\n".join(summary))
+        replace_block(args.summary, "summary", "\n".join(summary) + "\n")
     print(f"{missed_total} target(s) missed", file=sys.stderr)
 
 

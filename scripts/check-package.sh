@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs a built preset into a staging prefix, checks the installed files, and builds and runs
 # the example projects of examples/consumer and examples/host against them twice: with
-# find_package and with pkg-config.
+# find_package and with pkg-config. On Windows it makes the zip (cpack), which must hold the same
+# files, and builds and runs the clients against the unpacked zip. It checks that an older version
+# is refused, by find_package and by VAROK_VERSION_COMPATIBLE, and that the uninstall target
+# leaves no file.
 # Usage: scripts/check-package.sh PRESET   (after `cmake --build --preset PRESET`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,13 +19,19 @@ installed_preset "$preset" "$stage"
 
 fail() { echo "check-package $preset: $*" >&2; exit 1; }
 
-# The installed tree: public headers only, and the library in its platform's shape.
+# The installed tree: public headers only (platform_layer.h on Linux only: varok.dll has none of
+# its functions), and the library in its platform's shape.
 for header in "$root"/include/varok/*.h; do
-  [ -f "$stage/include/varok/$(basename "$header")" ] || fail "header $(basename "$header") not installed"
+  name=$(basename "$header")
+  if $windows && [ "$name" = platform_layer.h ]; then
+    [ ! -e "$stage/include/varok/$name" ] || fail "$name installed on Windows"
+  else
+    [ -f "$stage/include/varok/$name" ] || fail "header $name not installed"
+  fi
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 if $windows; then
-  for f in bin/varok.dll lib/libvarok.dll.a lib/varok.lib lib/varok.def; do
+  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def LICENSE CHANGELOG.md; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
   # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
@@ -32,14 +41,73 @@ if $windows; then
     msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
   fi
 else
-  [ "$libdir" != . ] || fail "libvarok.so.0.1.0 missing"
-  [ "$(readlink "$libdir/libvarok.so.0")" = libvarok.so.0.1.0 ] || fail "libvarok.so.0 does not link to libvarok.so.0.1.0"
+  [ "$libdir" != . ] || fail "libvarok.so.$version missing"
+  [ "$(readlink "$libdir/libvarok.so.0")" = "libvarok.so.$version" ] || fail "libvarok.so.0 does not link to libvarok.so.$version"
   [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
+  for f in share/doc/varok/LICENSE share/doc/varok/CHANGELOG.md share/man/man1/varok.1; do
+    [ -f "$stage/$f" ] || fail "$f missing"
+  done
 fi
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
 [ -f "$libdir/pkgconfig/varok-text.pc" ] || fail "varok-text.pc missing"
 [ -f "$libdir/libvarok_text.a" ] || fail "libvarok_text.a missing"
+
+# The uninstall target removes every installed file; then the tree is installed again for the
+# checks below.
+echo "--- uninstall ($preset)"
+cmake --build "$build" --target uninstall >/dev/null
+left=$(find "$stage" ! -type d)
+[ -z "$left" ] || fail "files left after uninstall: $left"
+installed_preset "$preset" "$stage"
+
+if $windows; then
+  # The zip holds the installed tree under one folder, varok-VERSION-PRESET; the checks below run
+  # against the unpacked zip.
+  echo "--- zip ($preset)"
+  zip=$(cd "$build" && cpack -G ZIP -B "$work/cpack" >/dev/null && ls "$work"/cpack/varok-*.zip)
+  unzip -q "$zip" -d "$work/unzipped"
+  unpacked=$work/unzipped/$(basename "$zip" .zip)
+  diff <(cd "$stage" && find . ! -type d | sort) <(cd "$unpacked" && find . ! -type d | sort) ||
+    fail "$(basename "$zip") holds other files than the install"
+  stage=$unpacked libdir=$unpacked/lib
+  toolchain=("${toolchain[@]/#-Dvarok_DIR=*/-Dvarok_DIR=$unpacked/lib/cmake/varok}")
+fi
+
+# An older or newer version than the installed one is refused, by find_package and by
+# VAROK_VERSION_COMPATIBLE, while the major version is 0 also another minor: each request, and
+# whether it is met.
+echo "--- version requests ($preset)"
+IFS=. read -r major minor patch <<<"$version"
+requests=("$major.$minor yes" "$version yes" "$major.$minor.$((patch + 1)) no" "$major.$((minor + 1)) no"
+  "$major.$minor...$major.$((minor + 1)) yes" "$((major + 1)).0 no")
+[ "$minor" -gt 0 ] && requests+=("$major.$((minor - 1)) no" "$major.$((minor - 1))...$major.$((minor + 1)) no")
+mkdir -p "$work/version"
+printf 'cmake_minimum_required(VERSION 3.25)
+project(request LANGUAGES NONE)
+find_package(varok ${REQUEST} CONFIG REQUIRED)
+' \
+  >"$work/version/CMakeLists.txt"
+for entry in "${requests[@]}"; do
+  read -r request met <<<"$entry"
+  found=yes
+  cmake -S "$work/version" -B "$work/version/build" -DREQUEST="$request" -Dvarok_DIR="$libdir/cmake/varok" \
+    >"$work/version/log" 2>&1 || found=no
+  rm -rf "$work/version/build"
+  [ "$found" = "$met" ] || fail "find_package(varok $request) found: $found, expected $met ($(tail -n 5 "$work/version/log"))"
+  # The same question at compile time, for the request's lower end.
+  IFS=. read -r want_major want_minor _ <<<"${request%%...*}"
+  printf '#include "varok/version.h"\n#if !VAROK_VERSION_COMPATIBLE(%s, %s)\n#error "varok %s wanted"\n#endif\n' \
+    "$want_major" "$want_minor" "$request" >"$work/version/request.cpp"
+  compiled=yes
+  "${cxx[@]}" -std=c++17 -fsyntax-only -I "$stage/include" "$work/version/request.cpp" 2>/dev/null || compiled=no
+  [ "${request%%...*}" = "$major.$minor.$((patch + 1))" ] && continue  # a patch is no compile-time question
+  [ "$compiled" = "$met" ] || fail "VAROK_VERSION_COMPATIBLE($want_major, $want_minor) compiled: $compiled, expected $met"
+done
+printf '#include "varok/version.h"\nstatic_assert(VAROK_VERSION_NUMBER == %d, "");\nconst char* v = VAROK_VERSION;\n' \
+  $((major * 10000 + minor * 100 + patch)) >"$work/version/number.cpp"
+"${cxx[@]}" -std=c++17 -fsyntax-only -I "$stage/include" "$work/version/number.cpp" ||
+  fail "varok/version.h does not say $version"
 
 echo "--- installed tool ($preset)"
 if $windows; then
@@ -67,7 +135,7 @@ echo "--- consumer and host with pkg-config ($preset)"
 mkdir -p "$work/pkg-config"
 pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@"; }
 for module in varok varok-text; do
-  [ "$(pc --modversion $module)" = 0.1.0 ] || fail "$module.pc has version $(pc --modversion $module)"
+  [ "$(pc --modversion $module)" = "$version" ] || fail "$module.pc has version $(pc --modversion $module)"
 done
 consumer=(examples/consumer/consumer.cpp examples/consumer/public_headers.cpp)
 host=(examples/host/host.cpp)

@@ -2,6 +2,7 @@
 # (check-package.sh, bench-client.sh). installed_preset PRESET STAGE installs build/PRESET into
 # the prefix STAGE and sets what a client build of that preset needs:
 #   libdir     the installed library's folder        exe      the programs' suffix
+#   version    the project's version (MAJOR.MINOR.PATCH)
 #   windows    true for the Windows presets (their programs run under Wine)
 #   toolchain  CMake arguments of a client project   cxx      a plain compiler command line
 #   dynamic, static   linker arguments around the varok library on a plain command line
@@ -9,6 +10,8 @@
 installed_preset() {
   preset=$1 stage=$2
   local root=$PWD
+  # The project's version, as the build was configured with it.
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
   rm -rf "$stage"
   cmake --install "build/$preset" --prefix "$stage" >/dev/null
   case $preset in
@@ -26,7 +29,7 @@ installed_preset() {
       dynamic=(-Wl,-Bdynamic) static=(-Wl,-Bstatic)
       ;;
     linux-x64|linux-x86)
-      libdir=$(dirname "$(find "$stage" -name libvarok.so.0.1.0 -print -quit)")
+      libdir=$(dirname "$(find "$stage" -name "libvarok.so.$version" -print -quit)")
       toolchain=() cxx=(g++) dynamic=() static=() exe= windows=false
       if [ "$preset" = linux-x86 ]; then
         toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake")

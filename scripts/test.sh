@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the four targets and runs every test of each.
+# Installs what the presets need and is missing, builds the four targets and runs every test of each.
 # Usage: scripts/test.sh [preset...]
 #   (default: linux-x64 linux-x86 windows-x86 windows-x64 bench bench-x86, then the checked runs)
 # The bench presets' one test runs every benchmark once, briefly (scripts/bench.sh for figures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh all
 
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(linux-x64 linux-x86 windows-x86 windows-x64 bench bench-x86)
@@ -24,6 +22,12 @@ for i in "${!presets[@]}"; do
 done
 presets=("${presets[@]}")
 if $valgrind && [[ " ${presets[*]} " != *" linux-x64 "* ]]; then presets=(linux-x64 "${presets[@]}"); fi
+
+# What these presets need, and no more (the chart package of scripts/bench.sh, for one, is no
+# test's).
+profiles=("${presets[@]}")
+$valgrind && profiles+=(valgrind)
+bash scripts/install-deps.sh "${profiles[@]}"
 
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" "${extra[@]}" >/dev/null
@@ -58,17 +62,23 @@ fi
 
 status=0
 
-# The installed package: its files, and the consumer project built against it both ways; then
-# the client benchmark built against it, every comparison run once, briefly (its figures mean
-# nothing: scripts/bench.sh makes the real run).
+# The installed package: its files, and the consumer project built against it both ways (on
+# Windows against the unpacked zip); the .deb packages of the Linux presets; then the client
+# benchmark built against the installed package, every comparison run once, briefly: a smoke run,
+# whose figures mean nothing (scripts/bench.sh makes the real run).
 for preset in "${presets[@]}"; do
   case $preset in linux-x64|linux-x86|windows-x86|windows-x64) ;; *) continue ;; esac
   lock=()
   [[ $preset == windows-* ]] && lock=(flock -o "$wine_lock")  # -o: the programs do not hold it
   echo "=== package $preset"
   "${lock[@]}" bash scripts/check-package.sh "$preset" || status=1
-  echo "=== client benchmark $preset"
-  "${lock[@]}" bash scripts/bench-client.sh "$preset" --benchmark_min_time=0.0001 || status=1
+  if [[ $preset == linux-* ]]; then
+    echo "=== deb packages $preset"
+    bash scripts/check-debs.sh "$preset" || status=1
+  fi
+  echo "=== client benchmark $preset: smoke run (each comparison once, briefly; no figures)"
+  "${lock[@]}" bash scripts/bench-client.sh "$preset" --benchmark_min_time=0.0001 2>&1 |
+    sed 's/^/smoke run: /' || status=1
 done
 
 # The README's commands and code, against the linux-x64 build installed as the README says.

@@ -1,6 +1,7 @@
 // Every public header in one translation unit, and every template in them instantiated: the
 // consumer's build compiles them with the strictest warnings a client might use
-// (scripts/check-package.sh), so none may warn.
+// (scripts/check-package.sh), so none may warn. platform_layer.h is installed on Linux only:
+// varok.dll has no such functions.
 #include <string_view>
 #include <vector>
 
@@ -15,12 +16,15 @@
 #include "varok/member_names.h"
 #include "varok/name_map.h"
 #include "varok/named_value.h"
-#include "varok/platform_layer.h"
 #include "varok/sequence_slots.h"
 #include "varok/table.h"
 #include "varok/text.h"
 #include "varok/value_factories.h"
 #include "varok/vardata.h"
+#include "varok/version.h"
+#if !VRK_PLATFORM_WINDOWS
+#include "varok/platform_layer.h"
+#endif
 
 // Every member of the class templates a client is likely to write.
 template class std::vector<varok::AString>;

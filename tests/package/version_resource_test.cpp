@@ -1,10 +1,13 @@
-// The version resource of varok.dll, read the way Windows tools read it.
+// The version resource of varok.dll, read the way Windows tools read it: the numbers of the
+// installed header varok/version.h.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include "varok/version.h"
 
 namespace {
 

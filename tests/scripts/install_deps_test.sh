@@ -44,7 +44,20 @@ check all 'wine32:i386' 1 "Missing packages. As root, run:
   dpkg --add-architecture i386 && $install wine32:i386"
 check '' 'cmake' 1 "Missing packages. As root, run:
   $install cmake"
-check bench '' 2 'usage: install-deps.sh [run|all]'
+check frobnicate '' 2 'usage: install-deps.sh [PROFILE...]: run, all, or a preset (linux-x64 linux-x86 windows-x86 windows-x64 linux-x64-asan linux-x86-asan linux-x64-tsan fuzz valgrind bench bench-x86)'
+# A preset asks for what it needs and nothing else: the native preset neither Wine, the cross
+# compilers nor the chart package; several presets, for what any of them needs, each package once.
+check linux-x64 'wine wine32:i386 g++-mingw-w64-i686 g++-multilib valgrind python3-matplotlib' 0 ''
+check linux-x64 'lintian libgtest-dev' 1 "Missing packages. As root, run:
+  $install libgtest-dev lintian"
+check linux-x86 'g++-multilib wine' 1 "Missing packages. As root, run:
+  $install g++-multilib"
+check windows-x64 'g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine32:i386' 1 "Missing packages. As root, run:
+  dpkg --add-architecture i386 && $install wine32:i386 g++-mingw-w64-x86-64"
+check 'linux-x64 windows-x86 valgrind' 'clang-14 valgrind g++-mingw-w64-i686 libbenchmark-dev' 1 "Missing packages. As root, run:
+  $install clang-14 g++-mingw-w64-i686 valgrind"
+check 'run linux-x64-tsan' 'g++ python3-matplotlib' 1 "Missing packages. As root, run:
+  $install g++"
 # As root, where apt-get cannot reach its sources: a missing optional package still lets the job
 # go on; a missing required one stops it with apt-get's status.
 USER_ID=0 check all 'python3-matplotlib' 0 "install-deps: apt-get update failed

@@ -10,10 +10,7 @@
 #include "console.h"
 #include "demo.h"
 #include "read_command.h"
-
-#ifndef VAROK_VERSION
-#error "the build defines VAROK_VERSION"
-#endif
+#include "varok/version.h"
 
 namespace {
 

@@ -1,0 +1,135 @@
+# Packages made by CPack, into BUILD/packages:
+#
+#   Linux    .deb packages for the build's architecture (amd64 from linux-x64, i386 from
+#            linux-x86), installing into /usr, split as Debian users expect:
+#              libvarok0     the runtime component: libvarok.so.0 and what it links to
+#              libvarok-dev  the development component: headers, libvarok.so, libvarok_text.a,
+#                            the CMake package and the pkg-config files
+#              varok-tools   the tools component: the varok tool and its manual page
+#            and libvarok0-dbgsym and varok-tools-dbgsym with the debug symbols that CPack
+#            takes out of the binaries it packs.
+#   Windows  one zip, varok-VERSION-windows-x86.zip (-x64), of the whole install in one folder:
+#            bin/ (varok.dll, varok.exe), lib/ (varok.lib, libvarok.dll.a, varok.def,
+#            libvarok_text.a, cmake/, pkgconfig/), include/varok/, LICENSE and CHANGELOG.md;
+#            the binaries stripped.
+#
+# The package presets make them: deb-x64 and deb-x86 from builds of their own (the linux presets'
+# without tests, installed into /usr with Debian's multiarch library folder), zip-x86 and zip-x64
+# from the windows-x86 and windows-x64 builds:
+#   cmake --preset deb-x64 && cmake --build --preset deb-x64 && cpack --preset deb-x64
+#   cmake --build --preset windows-x64 && cpack --preset zip-x64
+# The Debian specifics (each package's copyright, changelog.Debian.gz and lintian overrides, the
+# compressed manual page) are made in the staging folder by package/debian_staging.cmake, so that
+# a plain install never carries them.
+set(CPACK_PACKAGE_NAME varok)
+set(CPACK_PACKAGE_VENDOR "the varok developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runtime support for separately built modules")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_STRIP_FILES ON)
+set(VAROK_PACKAGE_MAINTAINER "the varok developers <varok@example.org>"
+  CACHE STRING "The Maintainer of the .deb packages")
+set(CPACK_PACKAGE_CONTACT "${VAROK_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME windows-x64)
+  else()
+    set(CPACK_SYSTEM_NAME windows-x86)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME varok-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL runtime development tools)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(CPACK_DEBIAN_PACKAGE_SOURCE varok)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VAROK_PACKAGE_MAINTAINER}")
+  # The debug symbols go into a -dbgsym package beside each one, which CPack makes by taking them
+  # out of the binaries it packs; CPack's own stripping would leave none to take.
+  set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+  set(CPACK_STRIP_FILES OFF)
+  # libvarok0's shlibs file. Every later 0.x keeps the binary contract of the SONAME, so a program
+  # built against this version runs with it or a later one.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  # The library cache is renewed by dpkg's ldconfig trigger (CPack's own postinst and postrm call
+  # ldconfig as well, which lintian notes: see package/debian_staging.cmake).
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/package/debian/triggers)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(varok_deb_version ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  endif()
+
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvarok0)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "runtime support for separately built C++ modules
+varok lets a host application and plug-in modules built by other compilers
+share values in one process: a 12-byte tagged value with reference-counted
+strings and sequences, readers of numbers, durations and dates, a
+copy-on-write string, case-insensitive name maps, a registry of table
+formats and one of the modules' threads.
+
+This package holds the shared library.")
+
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvarok-dev)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libvarok0 (= ${varok_deb_version})")
+  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "runtime support for separately built C++ modules (development files)
+varok lets a host application and plug-in modules built by other compilers
+share values in one process.
+
+This package holds the C++17 headers, the link to the shared library, the
+static library of the text readers (varok-text), the CMake package
+(find_package(varok)) and the pkg-config files.")
+
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME varok-tools)
+  set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+  set(CPACK_COMPONENT_TOOLS_DESCRIPTION "runtime support for separately built C++ modules (tools)
+varok lets a host application and plug-in modules built by other compilers
+share values in one process.
+
+This package holds the varok tool, which shows how the library reads texts
+as booleans, numbers, durations and dates, and runs a demo of its table
+formats.")
+
+  # The run-time dependencies of the binaries. dpkg-shlibdeps finds them for the host's own
+  # architecture; an i386 build made by g++ -m32 links the multilib copies of the same libraries,
+  # which belong to other packages, so there they are named by hand: those the amd64 build is
+  # given, which the same compiler and C library need on i386 as well.
+  if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE STREQUAL "amd64")
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # The tool links libvarok.so.0 of the runtime package's staging folder, where CPack puts it.
+    set(varok_staging ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/Linux/DEB/varok-${PROJECT_VERSION}-Linux)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${varok_staging}/runtime/usr/${CMAKE_INSTALL_LIBDIR})
+    set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libvarok0 (= ${varok_deb_version})")
+  else()
+    set(varok_i386_depends "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+    set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${varok_i386_depends}")
+    set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
+      "libvarok0 (= ${varok_deb_version}), ${varok_i386_depends}")
+  endif()
+
+  # What package/debian_staging.cmake needs to know (CPack hands it the CPACK_ variables).
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package/debian_staging.cmake)
+  set(CPACK_VAROK_DEB_PACKAGES runtime=libvarok0 development=libvarok-dev tools=varok-tools)
+  set(CPACK_VAROK_LICENSE_FILE ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_VAROK_DEBIAN_VERSION ${varok_deb_version})
+  set(CPACK_VAROK_DEBIAN_DATE "Fri, 25 Dec 2026 00:00:00 +0000")  # the release's day
+endif()
+
+set(CPACK_COMPONENT_RUNTIME_DISPLAY_NAME "varok library")
+set(CPACK_COMPONENT_DEVELOPMENT_DISPLAY_NAME "varok development files")
+set(CPACK_COMPONENT_TOOLS_DISPLAY_NAME "varok tool")
+include(CPack)
