@@ -76,6 +76,10 @@ HANDLE DuplicateWithValue(const TestThread& thread, HANDLE value) {
 
 class HandleReuseTest : public ::testing::Test {
  protected:
+  // Other threads of the process (the run-time's own) may take a closed value first; the cases
+  // try again with new threads this many times.
+  static constexpr int kAttempts = 5;
+
   HandleReuseTest()
       : openBefore_(varok_test::OpenHandles()), failedCloses_(varok_test::FailedCloses()) {}
   // Checked by each test once every handle it made is closed.
@@ -102,15 +106,20 @@ class HandleReuseTest : public ::testing::Test {
 // thread's creator still holds it, and that creator's unregistration closes just that handle.
 TEST_F(HandleReuseTest, AnotherThreadsHandleWithTheValueOfAnEarlyUnregistrationIsNotMatched) {
   registry_.Startup();
-  TestThread first([this](TestThread& self) { registry_.Unregister(self.handle(), self.id()); });
   TestThread second;
-  first.Release();
-  ASSERT_TRUE(varok_test::WaitFor(first.handle()));
-  EXPECT_EQ(registry_.State().looseHandles, 1u);
-  const HANDLE value = first.handle();
-  ASSERT_TRUE(varok_test::CloseThreadHandle(first.handle()));
-  const HANDLE secondAtValue = DuplicateWithValue(second, value);
-  ASSERT_NE(secondAtValue, nullptr) << "no handle of the second thread took the value";
+  HANDLE secondAtValue = nullptr;
+  std::vector<std::unique_ptr<TestThread>> firsts;
+  for (int attempt = 0; attempt < kAttempts && !secondAtValue; ++attempt) {
+    firsts.push_back(std::make_unique<TestThread>(
+        [this](TestThread& self) { registry_.Unregister(self.handle(), self.id()); }));
+    TestThread& first = *firsts.back();
+    first.Release();
+    ASSERT_TRUE(varok_test::WaitFor(first.handle()));
+    EXPECT_EQ(registry_.State().looseHandles, firsts.size());
+    ASSERT_TRUE(varok_test::CloseThreadHandle(first.handle()));
+    secondAtValue = DuplicateWithValue(second, first.handle());
+  }
+  ASSERT_NE(secondAtValue, nullptr) << "no handle of the second thread took a first one's value";
   if (secondAtValue != second.handle()) {
     ASSERT_TRUE(varok_test::CloseThreadHandle(second.handle()));
   }
@@ -134,7 +143,7 @@ TEST_F(HandleReuseTest, AnotherThreadsHandleWithTheValueOfAnEarlyUnregistrationI
   EXPECT_EQ(foreign.Closed(), 0) << "a foreign handle was closed";
   foreign.CloseAll();
   registry_.Cleanup();
-  EXPECT_EQ(registry_.State().looseHandles, 0u) << "the first thread has ended: no record stays";
+  EXPECT_EQ(registry_.State().looseHandles, 0u) << "the first threads have ended: no record stays";
   EXPECT_TRUE(registry_.State().entries.empty());
   third.WaitForBody();
   ExpectHandlesAsBefore();
@@ -169,7 +178,10 @@ TEST_F(HandleReuseTest, ARefusedRecordWithAValueTheDrainClosedSurvivesTheDrain) 
   TestThread& ended = aFirst ? a : b;
   (aFirst ? holdA : holdB).Open();
   ASSERT_TRUE(varok_test::WaitFor(ended.handle()));
-  std::thread cleanup([this] { registry_.Cleanup(); });
+  // A thread of the test's own, whose handle the test closes: the count of handles at the end
+  // then depends on no run-time's way of keeping its threads' handles.
+  TestThread cleanup([this](TestThread&) { registry_.Cleanup(); });
+  cleanup.Release();
   while (varok_test::IsOpen(ended.handle(), ended.id())) std::this_thread::yield();
 
   HANDLE late = nullptr;
@@ -181,12 +193,18 @@ TEST_F(HandleReuseTest, ARefusedRecordWithAValueTheDrainClosedSurvivesTheDrain) 
   }
   registry_.Register(late);
   EXPECT_EQ(registry_.State().looseHandles, 1u) << "refused and kept";
+  // The test's own handle of the thread, to wait for its end before handles are counted: an
+  // ending thread may still hold one of the system's.
+  const HANDLE watch = varok_test::Duplicate(late);
+  ASSERT_NE(watch, nullptr);
   (aFirst ? holdB : holdA).Open();
-  cleanup.join();
+  ASSERT_TRUE(varok_test::WaitFor(cleanup.handle()));
+  ASSERT_TRUE(varok_test::CloseThreadHandle(cleanup.handle()));
   EXPECT_EQ(registry_.State().looseHandles, 1u) << "its thread still runs: the record stays";
 
   started.Release();
-  started.WaitForBody();
+  ASSERT_TRUE(varok_test::WaitFor(watch));
+  ASSERT_TRUE(varok_test::CloseThreadHandle(watch));
   EXPECT_FALSE(varok_test::IsOpen(late, started.id())) << "closed by its own unregistration";
   EXPECT_EQ(registry_.State().looseHandles, 0u);
   EXPECT_TRUE(registry_.State().entries.empty());
@@ -201,23 +219,37 @@ TEST_F(HandleReuseTest, AnUnregistrationOfAHandleTheRegistryClosedClosesNothing)
   auto unregisterSelf = [this](TestThread& self) {
     registry_.Unregister(self.handle(), self.id());
   };
-  TestThread t(unregisterSelf), u(unregisterSelf), c;
-  registry_.Register(t.handle());
-  registry_.Register(u.handle());
-  registry_.Register(c.handle());
-  t.Release();
-  u.Release();
-  ASSERT_TRUE(varok_test::WaitFor(t.handle()));
-  ASSERT_TRUE(varok_test::WaitFor(u.handle()));
-  c.Release();
-  registry_.Unregister(c.handle(), c.id());  // two marked, one outstanding: sweeps t and u
-  ASSERT_FALSE(varok_test::IsOpen(t.handle(), t.id())) << "the sweep closed it";
-
   ForeignEvents foreign;
-  ASSERT_TRUE(foreign.TakeValue(t.handle())) << "no event took the closed value";
+  std::vector<std::unique_ptr<TestThread>> threads;
+  HANDLE value = nullptr;
+  uint32_t valueThread = 0;
+  for (int attempt = 0; attempt < kAttempts && !value; ++attempt) {
+    threads.push_back(std::make_unique<TestThread>(unregisterSelf));
+    TestThread& t = *threads.back();
+    threads.push_back(std::make_unique<TestThread>(unregisterSelf));
+    TestThread& u = *threads.back();
+    threads.push_back(std::make_unique<TestThread>());
+    TestThread& c = *threads.back();
+    registry_.Register(t.handle());
+    registry_.Register(u.handle());
+    registry_.Register(c.handle());
+    t.Release();
+    u.Release();
+    ASSERT_TRUE(varok_test::WaitFor(t.handle()));
+    ASSERT_TRUE(varok_test::WaitFor(u.handle()));
+    c.Release();
+    registry_.Unregister(c.handle(), c.id());  // two marked, one outstanding: sweeps t and u
+    ASSERT_FALSE(varok_test::IsOpen(t.handle(), t.id())) << "the sweep closed it";
+    if (foreign.TakeValue(t.handle())) {
+      value = t.handle();
+      valueThread = t.id();
+    }
+  }
+  ASSERT_NE(value, nullptr) << "no event took a closed value";
+
   TestThread outstanding;  // keeps the count above 0: a wrong count-down would show
   registry_.Register(outstanding.handle());
-  registry_.Unregister(t.handle(), t.id());  // its creator's, after the thread's own
+  registry_.Unregister(value, valueThread);  // its creator's, after the thread's own
   EXPECT_EQ(foreign.Closed(), 0) << "the event with the value was closed";
   EXPECT_EQ(registry_.State().outstandingCount, 1u);
 
