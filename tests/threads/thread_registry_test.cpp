@@ -147,6 +147,10 @@ TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt
     EXPECT_EQ(EntryOf(thread), 0);
     EXPECT_EQ(registry_.State().looseHandles, 1u);
 
+    // The test's own handle of the thread, to wait for its end: the run-time may open a handle
+    // of a thread of its own while the thread runs, which may take the value the registry closed.
+    const HANDLE watch = varok_test::Duplicate(thread.handle());
+    ASSERT_NE(watch, nullptr);
     registry_.Register(thread.handle());
     EXPECT_EQ(registry_.State().looseHandles, 0u);
     EXPECT_EQ(registry_.State().outstandingCount, 0u);
@@ -160,6 +164,8 @@ TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt
       EXPECT_EQ(EntryOf(thread), 0);
       hold.Open();
     }
+    ASSERT_TRUE(varok_test::WaitFor(watch));
+    ASSERT_TRUE(varok_test::CloseThreadHandle(watch));
     EXPECT_FALSE(thread.HandleOpen());
     EXPECT_TRUE(registry_.State().entries.empty());
   }
