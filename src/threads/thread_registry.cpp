@@ -21,6 +21,17 @@ bool HasEnded(HANDLE thread) {
   return platform::WaitForSingleObject(thread, 0) != platform::kWaitTimeout;
 }
 
+// Matches one accepted registration of the entry, if it has one left: the registry counts down
+// only registrations it accepted and has not yet matched, so the total never passes below zero,
+// and the idle event is signalled exactly when the last accepted registration is matched. While
+// closing a match only changes an entry's own count, never the table's shape, which only the
+// final cleanup changes then. Answers the registrations matched (0 or 1).
+uint32_t MatchOne(ThreadEntry& entry) {
+  if (entry.registrations == 0) return 0;
+  --entry.registrations;
+  return 1;
+}
+
 // A new handle of what `source` names (a pseudo-handle included), or null.
 HANDLE Duplicate(HANDLE source) {
   const HANDLE process = platform::GetCurrentProcess();
@@ -172,9 +183,8 @@ void ThreadRegistry::RecordUnregisteredEarly(uint32_t threadId) {
   SweepLooseIfDue();
 }
 
-bool ThreadRegistry::Holds(HANDLE thread, uint32_t threadId) const {
-  const auto entry = table_.find(thread);
-  if (entry != table_.end()) return SameThread(entry->second.threadId, threadId);
+bool ThreadRegistry::Holds(HANDLE thread, uint32_t threadId) {
+  if (FindEntry(thread, threadId) != table_.end()) return true;
   const auto refused = refused_.find(thread);
   return refused != refused_.end() && SameThread(refused->second.threadId, threadId);
 }
@@ -206,59 +216,51 @@ void ThreadRegistry::Unregister(HANDLE thread, uint32_t threadId) {
 }
 
 uint32_t ThreadRegistry::UnregisterSelf(HANDLE thread, uint32_t threadId) {
-  const auto entry = table_.find(thread);
-  if (entry != table_.end() && SameThread(entry->second.threadId, threadId)) {
-    // The registry counts down only registrations it accepted and has not yet matched, so the
-    // total never passes below zero, and the idle event is signalled exactly when the last
-    // accepted registration is matched. While closing the match only changes an entry's own
-    // count, never the table's shape, which only the final cleanup changes then.
-    uint32_t matched = 0;
-    if (entry->second.registrations > 0) {
-      matched = 1;
-      --entry->second.registrations;
-    }
+  const auto entry = FindEntry(thread, threadId);
+  if (entry != table_.end()) {
+    const uint32_t matched = MatchOne(entry->second);
     if (!closing_ && !entry->second.finished) {
       entry->second.finished = true;
       ++finishedCount_;
     }
     return matched;
   }
-  const auto refused = refused_.find(thread);
-  if (refused != refused_.end() && SameThread(refused->second.threadId, threadId)) {
-    // A refused handle goes at its unregistration: the registry does not wait for its thread,
-    // and a thread's own unregistration is its last use of the handle.
-    platform::CloseHandle(thread);
-    refused_.erase(refused);
-    return 0;
-  }
+  // A refused handle goes at its unregistration: the registry does not wait for its thread,
+  // and a thread's own unregistration is its last use of the handle.
+  if (CloseRefused(thread, threadId)) return 0;
   // Its creator has not registered it yet: the registration is matched when it comes.
   RecordUnregisteredEarly(threadId);
   return 0;
 }
 
 uint32_t ThreadRegistry::UnregisterOther(HANDLE thread, uint32_t threadId, bool held) {
-  const auto entry = table_.find(thread);
-  if (entry != table_.end() && SameThread(entry->second.threadId, threadId)) {
-    uint32_t matched = 0;
-    if (entry->second.registrations > 0) {
-      matched = 1;
-      --entry->second.registrations;
-    }
+  const auto entry = FindEntry(thread, threadId);
+  if (entry != table_.end()) {
+    const uint32_t matched = MatchOne(entry->second);
     if (closing_) return matched;  // the final cleanup closes it
     // The thread has ended and its handle goes now: registrations of it still pending (a
     // handle registered twice) can never be matched any more.
     return matched + CloseEntry(entry);
   }
-  const auto refused = refused_.find(thread);
-  if (refused != refused_.end() && SameThread(refused->second.threadId, threadId)) {
-    platform::CloseHandle(thread);  // refused: closed at its unregistration, closing or not
-    refused_.erase(refused);
-    return 0;
-  }
+  if (CloseRefused(thread, threadId)) return 0;  // closing or not
   // Held before the wait and gone now: a sweep closed it meanwhile. Never held: another
   // thread's handle that the registry was not given goes too, since nothing else would close it.
   if (!held) platform::CloseHandle(thread);
   return 0;
+}
+
+ThreadTable::iterator ThreadRegistry::FindEntry(HANDLE thread, uint32_t threadId) {
+  const auto entry = table_.find(thread);
+  return entry != table_.end() && SameThread(entry->second.threadId, threadId) ? entry
+                                                                               : table_.end();
+}
+
+bool ThreadRegistry::CloseRefused(HANDLE thread, uint32_t threadId) {
+  const auto refused = refused_.find(thread);
+  if (refused == refused_.end() || !SameThread(refused->second.threadId, threadId)) return false;
+  platform::CloseHandle(thread);
+  refused_.erase(refused);
+  return true;
 }
 
 void ThreadRegistry::Finish(uint32_t matched) {

@@ -88,8 +88,12 @@ class ThreadRegistry {
   // Sweeps (while open), then counts `matched` registrations down and signals the idle event
   // when none is left.
   void Finish(uint32_t matched);
-  // Whether the table or a refused record holds `thread` for the thread `threadId`.
-  bool Holds(HANDLE thread, uint32_t threadId) const;
+  // Under registryLock_: whether the table or a refused record holds `thread` for the thread
+  // `threadId`; the table's entry of it (or the end); closing and forgetting its refused record,
+  // false when there is none.
+  bool Holds(HANDLE thread, uint32_t threadId);
+  ThreadTable::iterator FindEntry(HANDLE thread, uint32_t threadId);
+  bool CloseRefused(HANDLE thread, uint32_t threadId);
 
   // Under registryLock_, from Register: the registration of a thread that unregistered itself
   // first. Open: a marked entry; closing: the handle is closed at once.
