@@ -204,6 +204,46 @@ TEST_F(ThreadRegistryTest, ACreatorUnregistrationAfterTheThreadsOwnRemovesTheMar
   EXPECT_FALSE(ended.HandleOpen());
 }
 
+// A creator unregisters a thread that has unregistered itself already, while the thread ends
+// and a sweep may close its handle: whichever comes first closes it, the other leaves it alone,
+// in every order the rounds happen to run in. Nothing before `hold` opens may end the round
+// early: the thread waits for it.
+TEST_F(ThreadRegistryTest, ACreatorsUnregistrationRacingASweepClosesTheHandleOnce) {
+  constexpr int kRounds = 200;
+  auto unregisterSelf = [this](TestThread& self) { UnregisterSelf(registry_, self); };
+  std::vector<std::unique_ptr<TestThread>> marked;  // ended, for a sweep or the final cleanup
+  registry_.Startup();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Latch unregistered, hold;
+    TestThread t([&](TestThread& self) {
+      UnregisterSelf(registry_, self);
+      unregistered.Open();
+      hold.Wait();
+    });
+    marked.push_back(std::make_unique<TestThread>(unregisterSelf));
+    TestThread& u = *marked.back();
+    TestThread c;
+    registry_.Register(t.handle());
+    registry_.Register(u.handle());
+    registry_.Register(c.handle());
+    t.Release();
+    u.Release();
+    unregistered.Wait();
+    u.WaitForBody();
+    std::thread creator([this, &t] { registry_.Unregister(t.handle(), t.id()); });
+    hold.Open();
+    c.Release();
+    registry_.Unregister(c.handle(), c.id());  // sweeps when two marks are left
+    creator.join();
+    EXPECT_FALSE(t.HandleOpen());
+    EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  }
+  registry_.Cleanup();
+  EXPECT_TRUE(registry_.State().entries.empty());
+  for (const auto& thread : marked) EXPECT_FALSE(thread->HandleOpen());
+}
+
 TEST_F(ThreadRegistryTest, NestedPairsDrainOnlyOnTheOutermostCleanup) {
   TestThread thread([this](TestThread& self) { UnregisterSelf(registry_, self); });
   registry_.Startup();
