@@ -87,6 +87,39 @@ class HandleReuseTest : public ::testing::Test {
     EXPECT_EQ(varok_test::OpenHandles(), openBefore_) << "a handle is left open";
     EXPECT_EQ(varok_test::FailedCloses(), failedCloses_) << "a handle was closed twice";
   }
+  // Registers three threads, of which two unregister themselves and end, and unregisters the
+  // third, which sweeps the two; then lets `take(value)` make a new handle take the value of one
+  // of the swept handles. Answers that value, with the id of the thread it named in *threadId;
+  // null when `take` failed every time (it is tried again with new threads).
+  template <typename Take>
+  HANDLE SweptValueTakenBy(Take take, uint32_t* threadId) {
+    auto unregisterSelf = [this](TestThread& self) {
+      registry_.Unregister(self.handle(), self.id());
+    };
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      threads_.push_back(std::make_unique<TestThread>(unregisterSelf));
+      TestThread& t = *threads_.back();
+      threads_.push_back(std::make_unique<TestThread>(unregisterSelf));
+      TestThread& u = *threads_.back();
+      threads_.push_back(std::make_unique<TestThread>());
+      TestThread& c = *threads_.back();
+      registry_.Register(t.handle());
+      registry_.Register(u.handle());
+      registry_.Register(c.handle());
+      t.Release();
+      u.Release();
+      EXPECT_TRUE(varok_test::WaitFor(t.handle()));
+      EXPECT_TRUE(varok_test::WaitFor(u.handle()));
+      c.Release();
+      registry_.Unregister(c.handle(), c.id());  // two marked, one outstanding: sweeps t and u
+      EXPECT_FALSE(varok_test::IsOpen(t.handle(), t.id())) << "the sweep closed it";
+      if (take(t.handle())) {
+        *threadId = t.id();
+        return t.handle();
+      }
+    }
+    return nullptr;
+  }
   // The entry of `handle`: 0 none, 1 unmarked, 2 marked.
   int EntryOf(HANDLE handle) {
     for (const auto& entry : registry_.State().entries)
@@ -96,6 +129,7 @@ class HandleReuseTest : public ::testing::Test {
 
   ValueReuse reuse_;
   ThreadRegistry registry_;
+  std::vector<std::unique_ptr<TestThread>> threads_;  // ended ones, kept for their latches
   uint32_t openBefore_;
   uint32_t failedCloses_;
 };
@@ -212,44 +246,20 @@ TEST_F(HandleReuseTest, ARefusedRecordWithAValueTheDrainClosedSurvivesTheDrain) 
 }
 
 // A thread unregisters itself, a sweep closes its handle once it has ended, and its creator
-// then unregisters it too: the value names an unrelated event by then, which stays open, and
-// the call neither waits for it nor counts anything.
+// then unregisters it too: the value names something else by then (an unrelated event, or
+// another thread's registered handle), which the call leaves alone: it neither waits for it nor
+// closes it nor counts anything.
 TEST_F(HandleReuseTest, AnUnregistrationOfAHandleTheRegistryClosedClosesNothing) {
   registry_.Startup();
-  auto unregisterSelf = [this](TestThread& self) {
-    registry_.Unregister(self.handle(), self.id());
-  };
   ForeignEvents foreign;
-  std::vector<std::unique_ptr<TestThread>> threads;
-  HANDLE value = nullptr;
-  uint32_t valueThread = 0;
-  for (int attempt = 0; attempt < kAttempts && !value; ++attempt) {
-    threads.push_back(std::make_unique<TestThread>(unregisterSelf));
-    TestThread& t = *threads.back();
-    threads.push_back(std::make_unique<TestThread>(unregisterSelf));
-    TestThread& u = *threads.back();
-    threads.push_back(std::make_unique<TestThread>());
-    TestThread& c = *threads.back();
-    registry_.Register(t.handle());
-    registry_.Register(u.handle());
-    registry_.Register(c.handle());
-    t.Release();
-    u.Release();
-    ASSERT_TRUE(varok_test::WaitFor(t.handle()));
-    ASSERT_TRUE(varok_test::WaitFor(u.handle()));
-    c.Release();
-    registry_.Unregister(c.handle(), c.id());  // two marked, one outstanding: sweeps t and u
-    ASSERT_FALSE(varok_test::IsOpen(t.handle(), t.id())) << "the sweep closed it";
-    if (foreign.TakeValue(t.handle())) {
-      value = t.handle();
-      valueThread = t.id();
-    }
-  }
+  uint32_t sweptThread = 0;
+  const HANDLE value =
+      SweptValueTakenBy([&](HANDLE swept) { return foreign.TakeValue(swept); }, &sweptThread);
   ASSERT_NE(value, nullptr) << "no event took a closed value";
 
   TestThread outstanding;  // keeps the count above 0: a wrong count-down would show
   registry_.Register(outstanding.handle());
-  registry_.Unregister(value, valueThread);  // its creator's, after the thread's own
+  registry_.Unregister(value, sweptThread);  // its creator's, after the thread's own
   EXPECT_EQ(foreign.Closed(), 0) << "the event with the value was closed";
   EXPECT_EQ(registry_.State().outstandingCount, 1u);
 
@@ -259,6 +269,40 @@ TEST_F(HandleReuseTest, AnUnregistrationOfAHandleTheRegistryClosedClosesNothing)
   EXPECT_TRUE(registry_.State().entries.empty());
   EXPECT_EQ(foreign.Closed(), 0);
   foreign.CloseAll();
+  ExpectHandlesAsBefore();
+}
+
+TEST_F(HandleReuseTest, AnUnregistrationOfAHandleTheRegistryClosedLeavesTheThreadNowAtItsValue) {
+  registry_.Startup();
+  TestThread other;  // held until the end
+  HANDLE otherAtValue = nullptr;
+  uint32_t sweptThread = 0;
+  const HANDLE value = SweptValueTakenBy(
+      [&](HANDLE swept) { return (otherAtValue = DuplicateWithValue(other, swept)) != nullptr; },
+      &sweptThread);
+  ASSERT_NE(value, nullptr) << "no handle of the other thread took a closed value";
+  if (otherAtValue != other.handle()) {
+    ASSERT_TRUE(varok_test::CloseThreadHandle(other.handle()));
+  }
+  registry_.Register(otherAtValue);
+
+  // Run elsewhere: a registry that took the value for the swept thread would wait for `other`.
+  Latch returned;
+  std::thread creator([&] {
+    registry_.Unregister(value, sweptThread);  // the swept thread's creator, after its own
+    returned.Open();
+  });
+  EXPECT_TRUE(returned.WaitAtMost(10000)) << "it waited for the thread now at the value";
+  EXPECT_EQ(EntryOf(otherAtValue), 1);
+  EXPECT_TRUE(varok_test::IsOpen(otherAtValue, other.id()));
+  EXPECT_EQ(registry_.State().outstandingCount, 1u);
+  other.Release();
+  creator.join();
+
+  registry_.Unregister(otherAtValue, other.id());
+  EXPECT_FALSE(varok_test::IsOpen(otherAtValue, other.id()));
+  registry_.Cleanup();
+  EXPECT_TRUE(registry_.State().entries.empty());
   ExpectHandlesAsBefore();
 }
 
