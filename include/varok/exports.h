@@ -73,17 +73,25 @@ VRK_API void ThreadStartup();
 VRK_API void ThreadCleanup();
 // Hands a thread handle to the registry, which closes it exactly once whatever becomes of the
 // registration (the caller no longer closes it). Accepted while open: closed by the matching
-// unregistration from another thread, or after the thread's own unregistration once it has
-// ended (by a later sweep or the final cleanup). Refused while closed (before the first
-// ThreadStartup, or from the final ThreadCleanup on): closed by the matching unregistration,
-// or here when the thread has unregistered itself already. Every call, accepted or refused,
-// must be matched by exactly one UnregisterThreadHandle, or the final ThreadCleanup may wait
-// for ever. A thread's own unregistration may come first: it is kept and matched here. (Or
-// start the thread suspended and register it before it runs.)
+// unregistration from another thread, or after the thread's own unregistration once it has ended
+// (by a later sweep or the final cleanup). Refused while closed (before the first ThreadStartup, or
+// from the final ThreadCleanup on): closed by the matching unregistration or by a sweep once the
+// thread has ended, or here when the thread has unregistered itself already. Every call, accepted
+// or refused, must be matched by exactly one UnregisterThreadHandle, or the final ThreadCleanup may
+// wait for ever. A thread's own unregistration may come first: it is kept and matched here, and
+// forgotten once the thread has ended without a registration. (Or start the thread suspended and
+// register it before it runs.)
+// Handle values: a closed handle's value may be handed out again at once, so the registry ties
+// each handle to the id of the thread it names (asked of the handle here) and keeps a handle of
+// that thread open for as long as it keeps a record of it. It closes or waits for a handle only
+// while the handle still names the thread recorded for it.
 VRK_API void RegisterThreadHandle(HANDLE thread);
 // Matches one registration. From another thread: waits for the thread to end and closes its
 // handle. From the thread itself (threadId is the caller's): marks it finished; a later sweep or
-// the final cleanup closes the handle. It must be the thread's last use of its handle.
+// the final cleanup closes the handle. It must be the thread's last use of its handle. A handle
+// the registry has closed already (after the thread's own unregistration, say) is left alone:
+// whatever its value names now is neither waited for nor closed, and nothing is counted. A
+// handle the registry was never given is waited for and closed while it names thread threadId.
 VRK_API void UnregisterThreadHandle(HANDLE thread, uint32_t threadId);
 
 // --- formats: any thread, at any time; checks run side by side, the other three take turns ---

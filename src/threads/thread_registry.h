@@ -2,14 +2,23 @@
 // cleanup can wait for every one of them and close its handle.
 //
 // Locks: startupLock_ guards the nesting count and is held through the whole final drain;
-// registryLock_ guards the table, the counters and the closing flag. startupLock_ is always
-// taken before registryLock_, and nothing waits without a time-out under registryLock_.
+// registryLock_ guards the table, the records, the counters and the closing flag. startupLock_
+// is always taken before registryLock_, and nothing waits without a time-out under
+// registryLock_.
 // Ownership: every handle handed to Register belongs to the registry from then on, accepted or
 // not, and the registry closes it exactly once: an accepted one in the creator's unregistration,
-// in a sweep or in the final cleanup; a refused one at its unregistration (or at the refused
-// registration itself when the thread has unregistered itself already).
+// in a sweep or in the final cleanup; a refused one at its unregistration, once its thread has
+// ended, or at the refused registration itself when the thread has unregistered itself already.
+// Identity: a handle value names a thread only while some handle of that thread is open; Windows
+// hands a closed value out again at once. So every record is tied to its thread's id as well as
+// to a value, and holds an open handle of that thread (the one it was given, or one of the
+// registry's own) for as long as it exists: the value and the id cannot name another thread
+// meanwhile. The registry closes or waits for a handle only while it still names the thread
+// recorded for it; an unregistration of a value that names another thread by then (the registry
+// closed the handle already) closes nothing and waits for nothing.
 // Order: a thread's own unregistration may come before its creator's registration; it is kept
-// and matched by that registration, so that the final cleanup does not wait for it for ever.
+// and matched by that registration, so that the final cleanup does not wait for it for ever,
+// and dropped once the thread has ended without one.
 #ifndef VAROK_SRC_THREADS_THREAD_REGISTRY_H
 #define VAROK_SRC_THREADS_THREAD_REGISTRY_H
 
@@ -17,6 +26,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "threads/loose_records.h"
 #include "threads/thread_table.h"
 
 namespace varok {
@@ -29,7 +39,8 @@ class ThreadRegistry {
   // A closed registry that takes ownership of `idleEvent` (a signalled manual-reset event), or
   // works without one when it is null.
   explicit ThreadRegistry(HANDLE idleEvent);
-  // Closes the idle event. Handles still in the table are left open.
+  // Closes the idle event and the registry's own handles of threads. Handles it was given that
+  // are still in the table or refused are left open.
   ~ThreadRegistry();
   ThreadRegistry(const ThreadRegistry&) = delete;
   ThreadRegistry& operator=(const ThreadRegistry&) = delete;
@@ -38,27 +49,28 @@ class ThreadRegistry {
   void Startup();
   // Counts one user less. The call that brings the count to 0 closes the registry, waits until
   // every accepted registration is unregistered, then waits for each thread still in the table
-  // and closes its handle. The caller must hold no outstanding registration of its own.
+  // and closes its handle, and drops the records of threads that have ended. The caller must
+  // hold no outstanding registration of its own.
   void Cleanup();
   // Takes `thread` into the table while the registry is open; while it is closed, only keeps
-  // the handle to close it at its unregistration. A registration that finds the thread's own
-  // unregistration already made is matched at once.
+  // the handle to close it at its unregistration or once its thread has ended. A registration
+  // of a thread whose own unregistration came first is matched at once.
   void Register(HANDLE thread);
   // Matches a registration of `thread`, whose id is `threadId`. From another thread: waits for
   // the thread to end, then closes the handle. From the thread itself: marks it finished and
   // leaves the handle open for a sweep or the final cleanup; without a registration yet, it
-  // waits for that registration to match it.
+  // waits for that registration to match it. A value that no longer names that thread (its
+  // handle closed by the registry already) is left alone.
   void Unregister(HANDLE thread, uint32_t threadId);
 
-  // A copy of the state guarded by registryLock_, taken under it (for tests; also during a
-  // final drain, which walks the table only to read it).
+  // A copy of the state guarded by registryLock_, taken under it (for tests).
   struct Snapshot {
     bool closing;
     uint32_t outstandingCount;
     uint32_t finishedCount;
     // (handle, finished mark) in table order.
     std::vector<std::pair<HANDLE, bool>, SeamAllocator<std::pair<HANDLE, bool>>> entries;
-    // Handles kept outside the table: refused registrations and early self-unregistrations
+    // Records kept outside the table: refused registrations and early self-unregistrations
     // that wait for their match.
     size_t looseHandles;
   };
@@ -68,28 +80,50 @@ class ThreadRegistry {
   // A manual-reset event, signalled, without name or security attributes; null on failure.
   static HANDLE CreateIdleEvent();
 
-  // The rest of Unregister, under registryLock_: matches the table's entry for `thread`, or
-  // deals with a handle that the table does not hold. Answers how many accepted registrations
-  // it matched, for the caller to count down after its sweep.
-  uint32_t MatchRegistration(HANDLE thread, bool bySelf);
-  void UnregisterUntabled(HANDLE thread, bool bySelf);
+  // The rest of Unregister, under registryLock_. Each answers how many accepted registrations
+  // it matched, for Finish to count down after its sweep.
+  uint32_t UnregisterSelf(HANDLE thread, uint32_t threadId);
+  // After the wait: `held` tells whether the registry held the handle when the wait began.
+  uint32_t UnregisterOther(HANDLE thread, uint32_t threadId, bool held);
+  // Sweeps (while open), then counts `matched` registrations down and signals the idle event
+  // when none is left.
+  void Finish(uint32_t matched);
+  // Under registryLock_: whether the table or a refused record holds `thread` for the thread
+  // `threadId`; the table's entry of it (or the end); closing and forgetting its refused record,
+  // false when there is none.
+  bool Holds(HANDLE thread, uint32_t threadId);
+  ThreadTable::iterator FindEntry(HANDLE thread, uint32_t threadId);
+  bool CloseRefused(HANDLE thread, uint32_t threadId);
+
   // Under registryLock_, from Register: the registration of a thread that unregistered itself
   // first. Open: a marked entry; closing: the handle is closed at once.
-  void AcceptUnregisteredEarly(HANDLE thread, LooseHandles::iterator loose);
+  void AcceptUnregisteredEarly(HANDLE thread, uint32_t threadId,
+                               EarlyUnregistrations::iterator early);
   // Under registryLock_: keeps a refused handle for its unregistration to close.
-  void Refuse(HANDLE thread);
-  // Under registryLock_: closes a handle and forgets its loose record, since the value may name
-  // another handle from now on.
-  void CloseAndForget(HANDLE thread);
+  void Refuse(HANDLE thread, uint32_t threadId);
+  // Under registryLock_: records the calling thread's unregistration, made before any
+  // registration of it, with a handle of the registry's own. Without room for the record or
+  // the handle nothing is kept, and the later registration then goes unmatched: a final cleanup
+  // waits for it.
+  void RecordUnregisteredEarly(uint32_t threadId);
+  // Under registryLock_: closes the entry's handle and removes the entry in one step. Answers
+  // the registrations it still held, which can no longer be matched.
+  uint32_t CloseEntry(ThreadTable::iterator entry);
 
   // Under registryLock_: closes and removes the marked entries whose threads have ended, when
   // there are more of them than outstanding registrations. Only polls.
   void SweepFinished();
+  // Under registryLock_: closes and drops the records outside the table whose threads have
+  // ended; SweepLooseIfDue does so only once they have doubled since the last time, so that
+  // the records' cost per call stays constant and their number within twice the threads alive.
+  void SweepLoose();
+  void SweepLooseIfDue();
 
   platform::CriticalSection startupLock_;
   platform::CriticalSection registryLock_;
   ThreadTable table_;
-  LooseHandles loose_;  // registryLock_; never walked
+  RefusedHandles refused_;      // registryLock_
+  EarlyUnregistrations early_;  // registryLock_
   // Owned; null when it could not be created. Made after the locks and the table, as the
   // members are declared: the process-wide objects come up in that order.
   HANDLE idleEvent_ = CreateIdleEvent();
@@ -98,6 +132,8 @@ class ThreadRegistry {
   int32_t startupCount_ = 0;       // startupLock_; may go below 0 on unmatched cleanups
   uint32_t outstandingCount_ = 0;  // registryLock_; always the sum of the entries' registrations
   uint32_t finishedCount_ = 0;     // registryLock_; always the number of marked entries
+  static constexpr size_t kFirstLooseSweep = 32;
+  size_t looseSweepAt_ = kFirstLooseSweep;  // registryLock_; records that call for a sweep
 };
 
 // The process-wide registry, constructed first among the library's static objects and

@@ -12,8 +12,12 @@
 
 namespace varok {
 
-// One registered handle.
+// One registered handle. The registry holds the handle open while the entry exists, so its value
+// names the same thread until the registry closes it.
 struct ThreadEntry {
+  // The id of the thread the handle named when it was registered; 0 when the handle did not say
+  // (no thread handle, or one without the right to ask), which then matches any id.
+  uint32_t threadId = 0;
   // Set when the thread unregisters itself: its handle stays open until a sweep or the final
   // cleanup finds the thread ended.
   bool finished = false;
@@ -34,21 +38,6 @@ struct HandleOrder {
 
 using ThreadTable =
     std::map<HANDLE, ThreadEntry, HandleOrder, SeamAllocator<std::pair<const HANDLE, ThreadEntry>>>;
-
-// A handle the registry has been given but keeps outside the table, until the call that matches
-// it comes. A handle value is never reused while the handle is open, and each of these is open
-// until that call, so the value names the same thread until then.
-struct LooseHandle {
-  // Registrations refused while the registry was closed and not yet unregistered: the registry
-  // closes the handle at that unregistration.
-  uint32_t refused = 0;
-  // Unregistrations by the thread itself that came before its creator's registration: the
-  // registration, when it comes, is matched at once.
-  uint32_t unregisteredEarly = 0;
-};
-
-using LooseHandles =
-    std::map<HANDLE, LooseHandle, HandleOrder, SeamAllocator<std::pair<const HANDLE, LooseHandle>>>;
 
 }  // namespace varok
 

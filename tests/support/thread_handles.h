@@ -30,6 +30,15 @@ inline bool CloseThreadHandle(varok::HANDLE handle) {
 }
 // Lets a thread from StartSuspendedThread run.
 inline void ResumeThread(varok::HANDLE thread) { varok::platform::ResumeThread(thread); }
+// A new handle of what `handle` names, owned by the caller; null when none can be made.
+inline varok::HANDLE Duplicate(varok::HANDLE handle) {
+  const varok::HANDLE process = varok::platform::GetCurrentProcess();
+  varok::HANDLE copy = nullptr;
+  if (!varok::platform::DuplicateHandle(process, handle, process, &copy, 0, 0,
+                                        varok::platform::kDuplicateSameAccess))
+    return nullptr;
+  return copy;
+}
 
 #if VRK_PLATFORM_WINDOWS
 
@@ -126,6 +135,8 @@ inline uint32_t ListedThreadHandlesOfThisProcess() {
 // that closes another thread handle's reused value shows in this number instead).
 inline uint32_t OpenHandles() { return detail::ListedThreadHandlesOfThisProcess(); }
 inline uint32_t FailedCloses() { return 0; }
+// Windows hands the value of a closed handle out again by itself.
+inline void ReuseHandleValues(bool) {}
 
 #else
 
@@ -141,6 +152,8 @@ inline bool IsOpen(varok::HANDLE handle, uint32_t /*threadId*/) {
 }
 inline uint32_t OpenHandles() { return vrk_testing_OpenHandles(); }
 inline uint32_t FailedCloses() { return vrk_testing_FailedCloses(); }
+// Switches the layer to Windows' way: a new handle may take the value of a closed one.
+inline void ReuseHandleValues(bool reuse) { vrk_testing_ReuseHandleValues(reuse ? 1 : 0); }
 
 #endif
 

@@ -147,6 +147,10 @@ TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt
     EXPECT_EQ(EntryOf(thread), 0);
     EXPECT_EQ(registry_.State().looseHandles, 1u);
 
+    // The test's own handle of the thread, to wait for its end: the run-time may open a handle
+    // of a thread of its own while the thread runs, which may take the value the registry closed.
+    const HANDLE watch = varok_test::Duplicate(thread.handle());
+    ASSERT_NE(watch, nullptr);
     registry_.Register(thread.handle());
     EXPECT_EQ(registry_.State().looseHandles, 0u);
     EXPECT_EQ(registry_.State().outstandingCount, 0u);
@@ -160,6 +164,8 @@ TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt
       EXPECT_EQ(EntryOf(thread), 0);
       hold.Open();
     }
+    ASSERT_TRUE(varok_test::WaitFor(watch));
+    ASSERT_TRUE(varok_test::CloseThreadHandle(watch));
     EXPECT_FALSE(thread.HandleOpen());
     EXPECT_TRUE(registry_.State().entries.empty());
   }
@@ -196,6 +202,46 @@ TEST_F(ThreadRegistryTest, ACreatorUnregistrationAfterTheThreadsOwnRemovesTheMar
   EXPECT_EQ(EntryOf(ended), 2);
   registry_.Cleanup();
   EXPECT_FALSE(ended.HandleOpen());
+}
+
+// A creator unregisters a thread that has unregistered itself already, while the thread ends
+// and a sweep may close its handle: whichever comes first closes it, the other leaves it alone,
+// in every order the rounds happen to run in. Nothing before `hold` opens may end the round
+// early: the thread waits for it.
+TEST_F(ThreadRegistryTest, ACreatorsUnregistrationRacingASweepClosesTheHandleOnce) {
+  constexpr int kRounds = 200;
+  auto unregisterSelf = [this](TestThread& self) { UnregisterSelf(registry_, self); };
+  std::vector<std::unique_ptr<TestThread>> marked;  // ended, for a sweep or the final cleanup
+  registry_.Startup();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Latch unregistered, hold;
+    TestThread t([&](TestThread& self) {
+      UnregisterSelf(registry_, self);
+      unregistered.Open();
+      hold.Wait();
+    });
+    marked.push_back(std::make_unique<TestThread>(unregisterSelf));
+    TestThread& u = *marked.back();
+    TestThread c;
+    registry_.Register(t.handle());
+    registry_.Register(u.handle());
+    registry_.Register(c.handle());
+    t.Release();
+    u.Release();
+    unregistered.Wait();
+    u.WaitForBody();
+    std::thread creator([this, &t] { registry_.Unregister(t.handle(), t.id()); });
+    hold.Open();
+    c.Release();
+    registry_.Unregister(c.handle(), c.id());  // sweeps when two marks are left
+    creator.join();
+    EXPECT_FALSE(t.HandleOpen());
+    EXPECT_EQ(registry_.State().outstandingCount, 0u);
+  }
+  registry_.Cleanup();
+  EXPECT_TRUE(registry_.State().entries.empty());
+  for (const auto& thread : marked) EXPECT_FALSE(thread->HandleOpen());
 }
 
 TEST_F(ThreadRegistryTest, NestedPairsDrainOnlyOnTheOutermostCleanup) {

@@ -80,6 +80,10 @@ TEST(Table, ColourOnlyAddsEscapes) {
 TEST(Table, CellsKeepEveryTextOnOneLine) {
   EXPECT_EQ(QuotedCell("a\tb\n\"c\"\\\x01\x7f"), "\"a\\tb\\n\\\"c\\\"\\\\\\x01\\x7f\"");
   EXPECT_EQ(QuotedCell(""), "\"\"");
+  // C1 controls (C2 80 to C2 9F in UTF-8) are escaped by code point; the characters around them
+  // and the next two-byte ones (U+00A0, U+00E9) are not.
+  EXPECT_EQ(QuotedCell("\xC2\x80\xC2\x85x\xC2\x9B[2J\xC2\x9F"), "\"\\x80\\x85x\\x9b[2J\\x9f\"");
+  EXPECT_EQ(QuotedCell("\xC2\xA0\xC3\xA9\xC2"), "\"\xC2\xA0\xC3\xA9\xC2\"");
   EXPECT_EQ(TsvField("a\tb\r\n\\\"c\""), "a\\tb\\r\\n\\\\\"c\"");
   EXPECT_EQ(TsvLine({"a", "", "c"}), "a\t\tc\n");
 }

@@ -102,9 +102,16 @@ std::string TsvLine(const Cells& cells) {
 }
 
 std::string QuotedCell(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  auto escape = [](std::string& cell, unsigned codePoint) {
+    cell += "\\x";
+    cell += kHex[codePoint >> 4];
+    cell += kHex[codePoint & 15];
+  };
   std::string cell = "\"";
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char byte = static_cast<unsigned char>(c);
     switch (c) {
       case '"': cell += "\\\""; break;
       case '\\': cell += "\\\\"; break;
@@ -113,10 +120,12 @@ std::string QuotedCell(const std::string& text) {
       case '\r': cell += "\\r"; break;
       default:
         if (byte < 0x20 || byte == 0x7F) {
-          static const char kHex[] = "0123456789abcdef";
-          cell += "\\x";
-          cell += kHex[byte >> 4];
-          cell += kHex[byte & 15];
+          escape(cell, byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
+          // U+0080 to U+009F, the C1 controls (two bytes, C2 80 to C2 9F): some terminals act
+          // on them (U+009B introduces a control sequence), so they show as their code point.
+          escape(cell, static_cast<unsigned char>(text[++i]));
         } else {
           cell += c;
         }

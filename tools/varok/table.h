@@ -60,8 +60,9 @@ class TableWriter {
 // One tab-separated line of `cells`, ending in a newline. Cells must hold no tab or newline.
 std::string TsvLine(const Cells& cells);
 
-// `text` as a table cell: in double quotes, with \" \\ and C escapes (\t, \n, \r, \xHH) for
-// control characters, so that every text shows on one line.
+// `text` (UTF-8) as a table cell: in double quotes, with \" \\ and C escapes (\t, \n, \r, \xHH)
+// for control characters, the C0 ones, DEL and the C1 ones (U+0080 to U+009F, as \x80 to \x9f),
+// so that every text shows on one line and none drives the terminal.
 std::string QuotedCell(const std::string& text);
 
 // `text` as a tab-separated field: \\, \t, \n and \r escaped, nothing else changed.

@@ -1,7 +1,9 @@
 // Waitable handles of the layer: events and threads. A handle value is a number from a counter,
-// never reused, so a second CloseHandle or a wait on a closed handle is always detected.
-// The object behind a handle is shared with its thread: closing the handle of a running thread
-// lets the thread run on, and the object goes when both are done with it.
+// never reused, so a second CloseHandle or a wait on a closed handle is always detected (unless a
+// test asks for Windows' reuse of closed values, SetHandleValueReuse).
+// The object behind a handle is shared with its thread and with every duplicate of the handle:
+// closing the handle of a running thread lets the thread run on, and the object goes when all
+// are done with it.
 #include <pthread.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/posix/posix_platform.h"
 
@@ -25,6 +28,7 @@ struct Waitable {
   // Threads only: the thread's body waits (on `changed`) until this is 0. Under `mutex`.
   bool isThread = false;
   DWORD suspendCount = 0;
+  DWORD threadId = 0;  // threads only; set before the thread exists, then only read
 };
 
 // The table of open handles. Never destroyed: threads may still end (and touch their objects)
@@ -35,6 +39,9 @@ struct HandleTable {
   std::map<uintptr_t, std::shared_ptr<Waitable>> open;
   uintptr_t nextValue = 0x100;
   uint32_t failedCloses = 0;
+  // With reuse on, Open hands out the value closed last first, as Windows does.
+  bool reuseValues = false;
+  std::vector<uintptr_t> closedValues;
 };
 
 HandleTable& Table() {
@@ -47,7 +54,12 @@ HANDLE Open(std::shared_ptr<Waitable> object) {
   HandleTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
   uintptr_t value = table.nextValue;
-  table.nextValue += 4;  // handle values look like Win32's: multiples of 4
+  if (!table.closedValues.empty()) {
+    value = table.closedValues.back();
+    table.closedValues.pop_back();
+  } else {
+    table.nextValue += 4;  // handle values look like Win32's: multiples of 4
+  }
   table.open.emplace(value, std::move(object));
   return reinterpret_cast<HANDLE>(value);
 }
@@ -67,6 +79,9 @@ void Signal(Waitable& object, bool signalled) {
 
 std::atomic<DWORD> nextThreadId{1};
 thread_local DWORD currentThreadId = 0;
+// The object of the calling thread while it runs its function, for the GetCurrentThread
+// pseudo-handle; null on threads the layer did not start.
+thread_local const std::shared_ptr<Waitable>* currentThreadObject = nullptr;
 
 struct ThreadStart {
   void (*fn)(void*);
@@ -83,7 +98,9 @@ void* RunThread(void* raw) {
     std::unique_lock<std::mutex> lock(self.mutex);
     self.changed.wait(lock, [&self] { return self.suspendCount == 0; });
   }
+  currentThreadObject = &start->done;
   start->fn(start->arg);
+  currentThreadObject = nullptr;
   Signal(*start->done, true);
   return nullptr;
 }
@@ -141,6 +158,43 @@ BOOL CloseHandle(HANDLE handle) {
   }
   closing = std::move(it->second);
   table.open.erase(it);
+  if (table.reuseValues) {
+    try {
+      table.closedValues.push_back(reinterpret_cast<uintptr_t>(handle));
+    } catch (const std::bad_alloc&) {
+      // Not handed out again: the counter's values stay unique either way.
+    }
+  }
+  return 1;
+}
+
+HANDLE GetCurrentProcess() { return kCurrentProcess; }
+
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+DWORD GetThreadId(HANDLE thread) {
+  if (thread == kCurrentThread) return GetCurrentThreadId();
+  std::shared_ptr<Waitable> object = Find(thread);
+  return object && object->isThread ? object->threadId : 0;
+}
+
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target,
+                     DWORD, BOOL, DWORD options) {
+  if (sourceProcess != kCurrentProcess || targetProcess != kCurrentProcess || !target ||
+      options != kDuplicateSameAccess)
+    return 0;
+  std::shared_ptr<Waitable> object;
+  if (source == kCurrentThread) {
+    if (currentThreadObject) object = *currentThreadObject;
+  } else {
+    object = Find(source);
+  }
+  if (!object) return 0;
+  try {
+    *target = Open(std::move(object));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return 1;
 }
 
@@ -154,8 +208,8 @@ HANDLE StartThreadWithSuspendCount(void (*fn)(void*), void* arg, uint32_t* threa
     auto done = std::make_shared<Waitable>();
     done->isThread = true;
     done->suspendCount = suspendCount;  // before the thread exists: no lock needed
-    start.reset(
-        new ThreadStart{fn, arg, nextThreadId.fetch_add(1, std::memory_order_relaxed), done});
+    done->threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
+    start.reset(new ThreadStart{fn, arg, done->threadId, done});
     handle = Open(std::move(done));
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -211,6 +265,13 @@ uint32_t FailedCloseCount() {
   HandleTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
   return table.failedCloses;
+}
+
+void SetHandleValueReuse(bool reuse) {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.reuseValues = reuse;
+  std::vector<uintptr_t>().swap(table.closedValues);  // nothing stays allocated
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@ uint32_t vrk_testing_OpenHandles() { return varok::platform::OpenHandleCount(); 
 
 uint32_t vrk_testing_FailedCloses() { return varok::platform::FailedCloseCount(); }
 
+void vrk_testing_ReuseHandleValues(int reuse) { varok::platform::SetHandleValueReuse(reuse != 0); }
+
 uint32_t vrk_testing_LiveCriticalSections() { return varok::platform::LiveCriticalSectionCount(); }
 
 uint32_t vrk_testing_TaskAllocatorReferences() {

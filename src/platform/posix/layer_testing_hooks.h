@@ -14,6 +14,9 @@ extern "C" {
 // handle is closed exactly once.
 VRK_API uint32_t vrk_testing_OpenHandles();
 VRK_API uint32_t vrk_testing_FailedCloses();
+// Non-zero: new handles take the values of closed ones again, the value closed last first, as on
+// Windows; 0 (the default): every handle value is new.
+VRK_API void vrk_testing_ReuseHandleValues(int reuse);
 
 // Live critical sections and task allocator references, for tests of load and unload.
 VRK_API uint32_t vrk_testing_LiveCriticalSections();

@@ -70,6 +70,24 @@ HANDLE CreateEventA(void* securityAttributes, BOOL manualReset, BOOL initialStat
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
+// Pseudo-handles, as Win32's: they name the calling process and thread wherever a handle of them
+// is asked for, and are never opened or closed.
+const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+HANDLE GetCurrentProcess();
+HANDLE GetCurrentThread();
+
+// The id of the thread that a handle names (GetCurrentThreadId's number for kCurrentThread);
+// 0 for a handle that is no open thread handle.
+DWORD GetThreadId(HANDLE thread);
+
+// A new handle of the object `source` names, in *target: within the current process only, and
+// with kDuplicateSameAccess as the only option (access and inheritance are not read). The
+// source may be kCurrentThread on a thread the layer started. FALSE when it cannot be made.
+constexpr DWORD kDuplicateSameAccess = 2;
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target,
+                     DWORD access, BOOL inherit, DWORD options);
+
 // --- time, diagnostics, COM -------------------------------------------------------------------
 
 struct SYSTEMTIME {
@@ -121,6 +139,10 @@ size_t wcslen(const WideChar* text);
 // Handles opened and not yet closed, and CloseHandle calls that failed.
 uint32_t OpenHandleCount();
 uint32_t FailedCloseCount();
+// With reuse on, a new handle takes the value closed last, as Windows hands out closed values
+// again at once; off (the default), every value is new. For tests that show what the library
+// does when a value it was given names another object by the time it uses it.
+void SetHandleValueReuse(bool reuse);
 // Live critical sections and task allocator references.
 uint32_t LiveCriticalSectionCount();
 uint32_t TaskAllocatorReferenceCount();
