@@ -219,10 +219,10 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
     const FoldedRow& row = kFolded[NextOf(entry)];
     // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
     // action code with each value instead becomes an indirect jump through a table, which
-    // mispredicts on nearly every run.
-    if (entry & ActionEntryBit(ng::kIntegerDigit)) {
-      ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
-    } else if (entry & kSingleByteBits) {
+    // mispredicts on nearly every run. The entry has read the first run of integer digits of
+    // most texts already, so here single units (a point, a zero, an exponent letter, a sign)
+    // come first, then fraction digits and the end.
+    if (entry & kSingleByteBits) {
       const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
       signs |= minus & entry;
       ++p;
@@ -240,6 +240,8 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
       } while (EntryAt(row, p) == entry);
     } else if (entry == kEndEntry) {
       break;
+    } else if (entry & ActionEntryBit(ng::kIntegerDigit)) {
+      ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
     } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
       do {
         exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
