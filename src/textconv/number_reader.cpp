@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "varok/text.h"
@@ -141,12 +142,26 @@ inline uint8_t AsciiByte(Unit unit) {
   return static_cast<uint8_t>(unit);
 }
 
-// The double of an exact integer (at most 2^53, so the conversion is exact either way). A value
-// below 2^31 takes the signed 32-bit conversion, which a 32-bit target has as one instruction
-// where the 64-bit one goes through the x87 unit and memory.
+// The double of an exact integer (at most 2^53, so the conversion is exact either way). A 64-bit
+// target converts any such integer in one instruction. On a 32-bit target a value below 2^31
+// takes the signed 32-bit conversion, which it has as one instruction where the 64-bit one goes
+// through the x87 unit and memory.
 inline double ExactDouble(uint64_t integer) {
+  if (sizeof(void*) == 8) return static_cast<double>(static_cast<int64_t>(integer));
   return (integer >> 31) == 0 ? static_cast<double>(static_cast<int32_t>(integer))
                               : static_cast<double>(static_cast<int64_t>(integer));
+}
+
+// The value of a text whose sign bits are `signs`: negated after a "-", by flipping the sign bit
+// as negation does (-0.0 for 0.0, as "-0" reads; a NaN's sign too). Choosing the bit by the sign
+// takes no branch, which on a stream of signed and unsigned texts would mispredict.
+inline double Signed(double magnitude, FoldedEntry signs) {
+  static constexpr uint64_t kSignBits[2] = {0, uint64_t{1} << 63};
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits ^= kSignBits[(signs >> (8 + ng::kSignAction)) & 1];
+  std::memcpy(&magnitude, &bits, sizeof bits);
+  return magnitude;
 }
 
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
@@ -261,7 +276,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   // exponent multiplies by nothing.
   if (exponent != 0 && result != 0.0)
     result = ApplyExponent(result, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
-  *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
+  *value = Signed(result, signs);
   return true;
 }
 
@@ -286,7 +301,7 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
       EntryAt(row, p) == kEndEntry) {
     // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
     const double result = static_cast<double>(static_cast<int32_t>(narrow));
-    *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
+    *value = Signed(result, signs);
     return true;
   }
   uint64_t integer = narrow;
