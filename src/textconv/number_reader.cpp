@@ -216,15 +216,29 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
   } while (EntryAt(row, p) == entry);
 }
 
-// The scan from the state of `stateRow` at `p`, with the exact integer and the sign bits (see
-// `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
-// answers most integers alone, pays none of its set-up.
+// Reads the run of fraction digits at `p` (the first has `entry`; the run goes on while `row`
+// gives `entry` again): each digit is added to `mantissa` at the weight of its place, the
+// `fractionDigits`-th after the point.
+template <typename Unit>
+inline void ReadFractionRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                            double& mantissa, uint32_t& fractionDigits) {
+  do {
+    fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
+    mantissa = mantissa +
+               static_cast<double>(DigitValue<10>(AsciiByte(*p))) * kFractionScales[fractionDigits];
+    ++p;
+  } while (EntryAt(row, p) == entry);
+}
+
+// The scan from the state of `stateRow` at `p`, with what was read so far: the exact integer, or
+// for a scan that goes on after `fractionDigits` fraction digits (more than 0) the value in
+// `mantissa`, and the sign bits (see `signs` below). The whole grammar. Kept out of line, so
+// that the entry below, which answers most integers alone, pays none of its set-up.
 template <typename Unit>
 __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer,
-                                        FoldedEntry signs, double* value) {
-  double mantissa = 0.0;  // the value once it is not an exact integer (`inDouble`)
-  bool inDouble = false;
-  uint32_t fractionDigits = 0;
+                                        FoldedEntry signs, double* value,
+                                        uint32_t fractionDigits = 0, double mantissa = 0.0) {
+  bool inDouble = fractionDigits != 0;
   uint32_t exponent = 0;
 
   // `signs` holds the action bits of the entries that took a "-". The state is kept as its row,
@@ -247,12 +261,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
         mantissa = ExactDouble(integer);
       }
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
-      do {
-        fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-        mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) *
-                                  kFractionScales[fractionDigits];
-        ++p;
-      } while (EntryAt(row, p) == entry);
+      ReadFractionRun(p, row, entry, mantissa, fractionDigits);
     } else if (entry == kEndEntry) {
       break;
     } else if (entry & ActionEntryBit(ng::kIntegerDigit)) {
@@ -280,6 +289,63 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   return true;
 }
 
+// The entry of a fraction digit, the same after a point whether or not integer digits came
+// before it, and the row of the state it leads to, in which the text may end.
+constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
+constexpr const FoldedRow& kFractionRow = kFolded[NextOf(kFractionEntry)];
+constexpr bool FractionEntryIsOne() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kFractionDigit)) && entry != kFractionEntry) return false;
+  return (kFractionEntry & ActionEntryBit(ng::kFractionDigit)) != 0 &&
+         ng::kAccepts[NextOf(kFractionEntry)];
+}
+static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
+
+// A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
+// the commonest decimal ("3.14159", "-0.5"), read with no more set-up than its fraction needs.
+// A text that goes on after the fraction digits (an exponent, blanks) goes on through the whole
+// scan from there.
+template <typename Unit>
+__attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, FoldedEntry signs,
+                                            double* value) {
+  double mantissa = ExactDouble(integer);
+  uint32_t fractionDigits = 0;
+  ReadFractionRun(p, kFractionRow, kFractionEntry, mantissa, fractionDigits);
+  if (EntryAt(kFractionRow, p) == kEndEntry) {
+    *value = Signed(mantissa, signs);
+    return true;
+  }
+  return ReadFrom(p, &kFractionRow, 0, signs, value, fractionDigits, mantissa);
+}
+
+// True when the unit at `p`, in the state of `row`, takes no action and the unit after it is a
+// fraction digit: a point, then the fraction. The unit after is read only when the one at `p`
+// has a class, so it is within the text.
+template <typename Unit>
+inline bool PointThenFraction(const Unit* p, const FoldedRow& row) {
+  const FoldedEntry point = EntryAt(row, p);
+  return (point & ActionEntryBit(ng::kNoAction)) &&
+         EntryAt(kFolded[NextOf(point)], p + 1) == kFractionEntry;
+}
+
+// The scan after the entry's first steps, at `p` in the state of `stateRow`, with the exact
+// integer and the sign bits read so far: a point and a fraction digit there, or after one more
+// unit that takes no action (the zero of "0.25"), go to ReadFraction, anything else through the
+// whole scan. Out of line, like both of them, so that the entry's integers save no register
+// for it.
+template <typename Unit>
+__attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
+                                              uint64_t integer, FoldedEntry signs, double* value) {
+  if (PointThenFraction(p, *stateRow)) return ReadFraction(p + 1, integer, signs, value);
+  // Only a text with no integer digit yet can have its zero here.
+  const FoldedEntry entry = EntryAt(*stateRow, p);
+  if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction)) &&
+      PointThenFraction(p + 1, kFolded[NextOf(entry)]))
+    return ReadFraction(p + 2, integer, signs, value);
+  return ReadFrom(p, stateRow, integer, signs, value);
+}
+
 // True when every entry of an integer digit leads to a state in which the text may end: a run of
 // integer digits followed by the end is then a number, with no lookup of the state.
 constexpr bool IntegerDigitsMayEnd() {
@@ -292,26 +358,27 @@ static_assert(IntegerDigitsMayEnd(), "a run of integer digits may end the text")
 
 // The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
 // bits `signs`: a run of at most kNarrowDigits that ends the text is answered here, any other
-// text goes on through the whole scan with the integer read so far.
+// text goes on in ReadAfterEntry with the integer read so far.
 template <typename Unit>
 inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry signs, double* value) {
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) &&
-      EntryAt(row, p) == kEndEntry) {
-    // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
-    const double result = static_cast<double>(static_cast<int32_t>(narrow));
-    *value = Signed(result, signs);
-    return true;
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>)) {
+    if (EntryAt(row, p) == kEndEntry) {
+      // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every
+      // target.
+      *value = Signed(static_cast<double>(static_cast<int32_t>(narrow)), signs);
+      return true;
+    }
   }
   uint64_t integer = narrow;
   if (EntryAt(row, p) == entry)
     AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
-  return ReadFrom(p, &row, integer, signs, value);
+  return ReadAfterEntry(p, &row, integer, signs, value);
 }
 
 // The entry: a text that begins with an integer digit, or a sign and one, takes its first run
-// of digits in ReadLeadingDigits; any other text goes on through the whole scan, after its sign.
+// of digits in ReadLeadingDigits; any other text goes on in ReadAfterEntry, after its sign.
 // The steps taken here are the scan's own, so the answers are the same bits. An unsigned
 // integer is tested for first: it is the commonest text, and its path then carries no sign.
 template <typename Unit>
@@ -329,7 +396,7 @@ inline bool ReadNumber(const Unit* p, double* value) {
   }
   // Words and other texts that are no numbers mostly end here, on their first byte.
   if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
-  return ReadFrom(p, stateRow, 0, signs, value);
+  return ReadAfterEntry(p, stateRow, 0, signs, value);
 }
 
 }  // namespace
