@@ -230,15 +230,34 @@ inline void ReadFractionRun(const Unit*& p, const FoldedRow& row, FoldedEntry en
   } while (EntryAt(row, p) == entry);
 }
 
-// The scan from the state of `stateRow` at `p`, with what was read so far: the exact integer, or
-// for a scan that goes on after `fractionDigits` fraction digits (more than 0) the value in
-// `mantissa`, and the sign bits (see `signs` below). The whole grammar. Kept out of line, so
-// that the entry below, which answers most integers alone, pays none of its set-up.
+// Reads the run of exponent digits at `p` (the first has `entry`; the run goes on while `row`
+// gives `entry` again) into `exponent`.
+template <typename Unit>
+inline void ReadExponentRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                            uint32_t& exponent) {
+  do {
+    exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
+    ++p;
+  } while (EntryAt(row, p) == entry);
+}
+
+// `mantissa` times the power of ten of `exponent`, negative when `signs` took an exponent's "-".
+// A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero exponent
+// multiplies by nothing.
+inline double Scaled(double mantissa, uint32_t exponent, FoldedEntry signs) {
+  if (exponent == 0 || mantissa == 0.0) return mantissa;
+  return ApplyExponent(mantissa, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
+}
+
+// The scan from the state of `stateRow` at `p`, with the exact integer and the sign bits (see
+// `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
+// answers most integers alone, pays none of its set-up.
 template <typename Unit>
 __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer,
-                                        FoldedEntry signs, double* value,
-                                        uint32_t fractionDigits = 0, double mantissa = 0.0) {
-  bool inDouble = fractionDigits != 0;
+                                        FoldedEntry signs, double* value) {
+  double mantissa = 0.0;  // the value once it is not an exact integer (`inDouble`)
+  bool inDouble = false;
+  uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
 
   // `signs` holds the action bits of the entries that took a "-". The state is kept as its row,
@@ -267,10 +286,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
     } else if (entry & ActionEntryBit(ng::kIntegerDigit)) {
       ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
     } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
-      do {
-        exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
-        ++p;
-      } while (EntryAt(row, p) == entry);
+      ReadExponentRun(p, row, entry, exponent);
     } else if (entry & ActionEntryBit(ng::kHexDigit)) {
       ReadIntegerRun<16>(p, row, entry, integer, mantissa, inDouble);
     } else {
@@ -280,12 +296,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   }
 
   if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
-  double result = inDouble ? mantissa : ExactDouble(integer);
-  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
-  // exponent multiplies by nothing.
-  if (exponent != 0 && result != 0.0)
-    result = ApplyExponent(result, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
-  *value = Signed(result, signs);
+  *value = Signed(Scaled(inDouble ? mantissa : ExactDouble(integer), exponent, signs), signs);
   return true;
 }
 
@@ -302,10 +313,74 @@ constexpr bool FractionEntryIsOne() {
 }
 static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
 
+// The tail of a number, the exponent and the trailing blanks, has single units (the letter, a
+// sign, a zero, a blank) and exponent digits only. kTailStates[s]: from state s no other kind of
+// action can follow, so ReadTail can read the rest of the text.
+constexpr FoldedEntry kTailBits = kSingleByteBits | ActionEntryBit(ng::kExponentDigit);
+constexpr FoldedEntry kAllActionBits = 0x7F00;
+
+// True when every entry of `state` but `skipped`, and every entry of every state they lead to,
+// is the end, a reject or an entry with tail actions only.
+constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
+  bool seen[ng::kStateCount] = {};
+  unsigned pending[ng::kStateCount] = {state};
+  unsigned count = 1;
+  seen[state] = true;
+  while (count != 0) {
+    const unsigned current = pending[--count];
+    for (const FoldedEntry entry : kFolded[current]) {
+      if (entry == kEndEntry || entry == kRejectEntry || (current == state && entry == skipped))
+        continue;
+      if ((entry & kAllActionBits & ~kTailBits) != 0) return false;
+      if (!seen[NextOf(entry)]) {
+        seen[NextOf(entry)] = true;
+        pending[count++] = NextOf(entry);
+      }
+    }
+  }
+  return true;
+}
+constexpr std::array<bool, ng::kStateCount> MakeTailStates() {
+  std::array<bool, ng::kStateCount> tail{};
+  for (unsigned state = 0; state < ng::kStateCount; ++state)
+    tail[state] = OnlyTailFrom(state, kRejectEntry);
+  return tail;
+}
+constexpr std::array<bool, ng::kStateCount> kTailStates = MakeTailStates();
+static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
+              "after its fraction digits a number has only its tail left");
+
+// The rest of a text at `p`, in the state of `stateRow`, from which only the tail of a number
+// can follow (a tail state, or the fraction state after its digits), with the value read so far
+// in `mantissa`: ReadFrom's steps for the tail's actions, with no more set-up than they need.
+template <typename Unit>
+__attribute__((noinline)) bool ReadTail(const Unit* p, const FoldedRow* stateRow, double mantissa,
+                                        FoldedEntry signs, double* value) {
+  uint32_t exponent = 0;
+  for (;;) {
+    const FoldedEntry entry = EntryAt(*stateRow, p);
+    const FoldedRow& row = kFolded[NextOf(entry)];
+    if (entry & kSingleByteBits) {
+      const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
+      signs |= minus & entry;
+      ++p;
+    } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
+      ReadExponentRun(p, row, entry, exponent);
+    } else if (entry == kEndEntry) {
+      break;
+    } else {
+      return false;  // reject: no other action is left (OnlyTailFrom)
+    }
+    stateRow = &row;
+  }
+  if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
+  *value = Signed(Scaled(mantissa, exponent, signs), signs);
+  return true;
+}
+
 // A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
 // the commonest decimal ("3.14159", "-0.5"), read with no more set-up than its fraction needs.
-// A text that goes on after the fraction digits (an exponent, blanks) goes on through the whole
-// scan from there.
+// A text that goes on after the fraction digits (an exponent, blanks) goes on in ReadTail.
 template <typename Unit>
 __attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, FoldedEntry signs,
                                             double* value) {
@@ -316,7 +391,7 @@ __attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, Fol
     *value = Signed(mantissa, signs);
     return true;
   }
-  return ReadFrom(p, &kFractionRow, 0, signs, value, fractionDigits, mantissa);
+  return ReadTail(p, &kFractionRow, mantissa, signs, value);
 }
 
 // True when the unit at `p`, in the state of `row`, takes no action and the unit after it is a
@@ -338,8 +413,11 @@ template <typename Unit>
 __attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
                                               uint64_t integer, FoldedEntry signs, double* value) {
   if (PointThenFraction(p, *stateRow)) return ReadFraction(p + 1, integer, signs, value);
-  // Only a text with no integer digit yet can have its zero here.
   const FoldedEntry entry = EntryAt(*stateRow, p);
+  // An exponent or blanks right after the integer digits ("1e3", "42 ").
+  if ((entry & kSingleByteBits) && kTailStates[NextOf(entry)])
+    return ReadTail(p, stateRow, ExactDouble(integer), signs, value);
+  // Only a text with no integer digit yet can have its zero here.
   if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction)) &&
       PointThenFraction(p + 1, kFolded[NextOf(entry)]))
     return ReadFraction(p + 2, integer, signs, value);
