@@ -216,18 +216,36 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
   } while (EntryAt(row, p) == entry);
 }
 
+// The value of a decimal digit's low four bits as a double: one load where a conversion takes
+// two operations and waits several cycles.
+constexpr std::array<double, 16> MakeDigitDoubles() {
+  std::array<double, 16> digits{};
+  for (unsigned d = 0; d < 16; ++d) digits[d] = d;
+  return digits;
+}
+constexpr std::array<double, 16> kDigitDoubles = MakeDigitDoubles();
+
 // Reads the run of fraction digits at `p` (the first has `entry`; the run goes on while `row`
 // gives `entry` again): each digit is added to `mantissa` at the weight of its place, the
-// `fractionDigits`-th after the point.
+// `fractionDigits`-th after the point. From the last weight of kFractionScales on every weight
+// is 0.0, and adding 0.0 to the mantissa, which is never negative here, changes no bit: the rest
+// of such a run is only passed over.
 template <typename Unit>
 inline void ReadFractionRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
                             double& mantissa, uint32_t& fractionDigits) {
+  const double* weight = kFractionScales.data() + fractionDigits;
+  const double* const last = kFractionScales.data() + (kFractionScaleCount - 1);
   do {
-    fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-    mantissa = mantissa +
-               static_cast<double>(DigitValue<10>(AsciiByte(*p))) * kFractionScales[fractionDigits];
+    if (weight == last) {
+      do ++p;
+      while (EntryAt(row, p) == entry);
+      break;
+    }
+    ++weight;
+    mantissa = mantissa + kDigitDoubles[DigitValue<10>(AsciiByte(*p))] * *weight;
     ++p;
   } while (EntryAt(row, p) == entry);
+  fractionDigits = static_cast<uint32_t>(weight - kFractionScales.data());
 }
 
 // Reads the run of exponent digits at `p` (the first has `entry`; the run goes on while `row`
