@@ -267,14 +267,24 @@ inline double Scaled(double mantissa, uint32_t exponent, FoldedEntry signs) {
   return ApplyExponent(mantissa, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
 }
 
-// The scan from the state of `stateRow` at `p`, with the exact integer and the sign bits (see
-// `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
-// answers most integers alone, pays none of its set-up.
-template <typename Unit>
+// Every kind of action, and those of the tail of a number, the exponent and the trailing blanks:
+// single units (the letter, a sign, a zero, a blank) and exponent digits.
+constexpr FoldedEntry kAllActionBits = 0x7F00;
+constexpr FoldedEntry kTailBits = kSingleByteBits | ActionEntryBit(ng::kExponentDigit);
+
+// The scan from the state of `stateRow` at `p`, with what was read so far: the exact integer,
+// or once the value is not one (`inDouble`) the mantissa, and the sign bits (see `signs` below).
+// The whole grammar, of which the scan meets the kinds of action in `kMeets` only: the caller
+// knows that no other can follow (OnlyTailFrom below), and the tests of the others are left out.
+// Kept out of line, so that the entry below, which answers most integers alone, pays none of its
+// set-up.
+template <FoldedEntry kMeets, typename Unit>
 __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer,
-                                        FoldedEntry signs, double* value) {
-  double mantissa = 0.0;  // the value once it is not an exact integer (`inDouble`)
-  bool inDouble = false;
+                                        double mantissa, bool inDouble, FoldedEntry signs,
+                                        double* value) {
+  auto meets = [&](FoldedEntry entry, unsigned action) {
+    return (kMeets & ActionEntryBit(action)) != 0 && (entry & ActionEntryBit(action)) != 0;
+  };
   uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
 
@@ -288,11 +298,11 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
     // mispredicts on nearly every run. The entry has read the first run of integer digits of
     // most texts already, so here single units (a point, a zero, an exponent letter, a sign)
     // come first, then fraction digits and the end.
-    if (entry & kSingleByteBits) {
+    if (entry & kSingleByteBits & kMeets) {
       const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
       signs |= minus & entry;
       ++p;
-    } else if (entry & ActionEntryBit(ng::kFractionDigit)) {
+    } else if (meets(entry, ng::kFractionDigit)) {
       if (!inDouble) {
         inDouble = true;
         mantissa = ExactDouble(integer);
@@ -301,11 +311,11 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
       ReadFractionRun(p, row, entry, mantissa, fractionDigits);
     } else if (entry == kEndEntry) {
       break;
-    } else if (entry & ActionEntryBit(ng::kIntegerDigit)) {
+    } else if (meets(entry, ng::kIntegerDigit)) {
       ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
-    } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
+    } else if (meets(entry, ng::kExponentDigit)) {
       ReadExponentRun(p, row, entry, exponent);
-    } else if (entry & ActionEntryBit(ng::kHexDigit)) {
+    } else if (meets(entry, ng::kHexDigit)) {
       ReadIntegerRun<16>(p, row, entry, integer, mantissa, inDouble);
     } else {
       return false;  // reject
@@ -331,14 +341,9 @@ constexpr bool FractionEntryIsOne() {
 }
 static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
 
-// The tail of a number, the exponent and the trailing blanks, has single units (the letter, a
-// sign, a zero, a blank) and exponent digits only. kTailStates[s]: from state s no other kind of
-// action can follow, so ReadTail can read the rest of the text.
-constexpr FoldedEntry kTailBits = kSingleByteBits | ActionEntryBit(ng::kExponentDigit);
-constexpr FoldedEntry kAllActionBits = 0x7F00;
-
 // True when every entry of `state` but `skipped`, and every entry of every state they lead to,
-// is the end, a reject or an entry with tail actions only.
+// is the end, a reject or an entry with tail actions only: from there ReadFrom<kTailBits> can
+// read the rest of the text. kTailStates[s] for every state s, skipping nothing.
 constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
   bool seen[ng::kStateCount] = {};
   unsigned pending[ng::kStateCount] = {state};
@@ -368,37 +373,10 @@ constexpr std::array<bool, ng::kStateCount> kTailStates = MakeTailStates();
 static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
               "after its fraction digits a number has only its tail left");
 
-// The rest of a text at `p`, in the state of `stateRow`, from which only the tail of a number
-// can follow (a tail state, or the fraction state after its digits), with the value read so far
-// in `mantissa`: ReadFrom's steps for the tail's actions, with no more set-up than they need.
-template <typename Unit>
-__attribute__((noinline)) bool ReadTail(const Unit* p, const FoldedRow* stateRow, double mantissa,
-                                        FoldedEntry signs, double* value) {
-  uint32_t exponent = 0;
-  for (;;) {
-    const FoldedEntry entry = EntryAt(*stateRow, p);
-    const FoldedRow& row = kFolded[NextOf(entry)];
-    if (entry & kSingleByteBits) {
-      const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
-      signs |= minus & entry;
-      ++p;
-    } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
-      ReadExponentRun(p, row, entry, exponent);
-    } else if (entry == kEndEntry) {
-      break;
-    } else {
-      return false;  // reject: no other action is left (OnlyTailFrom)
-    }
-    stateRow = &row;
-  }
-  if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
-  *value = Signed(Scaled(mantissa, exponent, signs), signs);
-  return true;
-}
-
 // A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
 // the commonest decimal ("3.14159", "-0.5"), read with no more set-up than its fraction needs.
-// A text that goes on after the fraction digits (an exponent, blanks) goes on in ReadTail.
+// A text that goes on after the fraction digits (an exponent, blanks) goes on in the scan of
+// the tail.
 template <typename Unit>
 __attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, FoldedEntry signs,
                                             double* value) {
@@ -409,7 +387,7 @@ __attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, Fol
     *value = Signed(mantissa, signs);
     return true;
   }
-  return ReadTail(p, &kFractionRow, mantissa, signs, value);
+  return ReadFrom<kTailBits>(p, &kFractionRow, 0, mantissa, true, signs, value);
 }
 
 // True when the unit at `p`, in the state of `row`, takes no action and the unit after it is a
@@ -434,12 +412,12 @@ __attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* st
   const FoldedEntry entry = EntryAt(*stateRow, p);
   // An exponent or blanks right after the integer digits ("1e3", "42 ").
   if ((entry & kSingleByteBits) && kTailStates[NextOf(entry)])
-    return ReadTail(p, stateRow, ExactDouble(integer), signs, value);
+    return ReadFrom<kTailBits>(p, stateRow, integer, 0.0, false, signs, value);
   // Only a text with no integer digit yet can have its zero here.
   if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction)) &&
       PointThenFraction(p + 1, kFolded[NextOf(entry)]))
     return ReadFraction(p + 2, integer, signs, value);
-  return ReadFrom(p, stateRow, integer, signs, value);
+  return ReadFrom<kAllActionBits>(p, stateRow, integer, 0.0, false, signs, value);
 }
 
 // True when every entry of an integer digit leads to a state in which the text may end: a run of
