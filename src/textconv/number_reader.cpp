@@ -16,6 +16,16 @@
 // state is known), unlike a byte-at-a-time scan, whose every lookup waits for the state that the
 // one before produced. The loop is the number reader's own rather than ScanText because it builds
 // the value in exact integers while it can, which a per-action machine cannot.
+//
+// Where a text goes. Every step below is a step of the scan on the folded rows, taken in the
+// order the scan takes it, so each path gives the scan's bits:
+//   ReadNumber          a sign and the first run of integer digits; most integers end here
+//   ReadAfterEntry      what follows the entry's steps, out of line
+//     ReadFraction      a point and a fraction digit ("3.14159", "-0.5", "0.25"), its run, the end
+//     ReadFrom<tail>    an exponent or blanks after the digits or the fraction: the scan's loop
+//                       for the tail's kinds of action only
+//     ReadFrom<all>     everything else (hex, long or zero-led integers): the whole scan
+// Each is a function of its own so that a path saves only the registers its own work needs.
 #include <algorithm>
 #include <array>
 #include <cstdint>
