@@ -162,14 +162,20 @@ inline double ExactDouble(uint64_t integer) {
                               : static_cast<double>(static_cast<int64_t>(integer));
 }
 
-// The value of a text whose sign bits are `signs`: negated after a "-", by flipping the sign bit
-// as negation does (-0.0 for 0.0, as "-0" reads; a NaN's sign too). Choosing the bit by the sign
-// takes no branch, which on a stream of signed and unsigned texts would mispredict.
+// Whether `signs` took a leading "-".
+inline bool Negative(FoldedEntry signs) { return (signs & ActionEntryBit(ng::kSignAction)) != 0; }
+
+// The value of a text whose sign bits are `signs`: negated after a "-" (-0.0 for 0.0, as "-0"
+// reads; a NaN's sign bit flips too). A 64-bit target flips the sign bit in a general register,
+// chosen by the sign with no branch, which on a stream of signed and unsigned texts would
+// mispredict. A 32-bit target has no such register for a double: there the flip would go
+// through memory in halves, which stalls the load of the whole, so it negates on a branch.
 inline double Signed(double magnitude, FoldedEntry signs) {
+  if (sizeof(void*) != 8) return Negative(signs) ? -magnitude : magnitude;
   static constexpr uint64_t kSignBits[2] = {0, uint64_t{1} << 63};
   uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
-  bits ^= kSignBits[(signs >> (8 + ng::kSignAction)) & 1];
+  bits ^= kSignBits[Negative(signs)];
   std::memcpy(&magnitude, &bits, sizeof bits);
   return magnitude;
 }
@@ -440,6 +446,15 @@ constexpr bool IntegerDigitsMayEnd() {
 }
 static_assert(IntegerDigitsMayEnd(), "a run of integer digits may end the text");
 
+// A zero at the start, or after a sign, moves the state with no action: a run of integer
+// digits that the entry reads begins with "1" to "9".
+constexpr bool LeadingRunsBeginWithNonZero() {
+  for (const unsigned state : {0u, NextOf(kFolded[0]['-'])})
+    if (kFolded[state]['0'] & ActionEntryBit(ng::kIntegerDigit)) return false;
+  return true;
+}
+static_assert(LeadingRunsBeginWithNonZero(), "the entry's integers are never 0");
+
 // The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
 // bits `signs`: a run of at most kNarrowDigits that ends the text is answered here, any other
 // text goes on in ReadAfterEntry with the integer read so far.
@@ -450,8 +465,10 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
   if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>)) {
     if (EntryAt(row, p) == kEndEntry) {
       // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every
-      // target.
-      *value = Signed(static_cast<double>(static_cast<int32_t>(narrow)), signs);
+      // target. The run begins with "1" to "9", so the integer is not 0 and its negation is the
+      // negation of its double; chosen in an integer register, it takes no branch.
+      const int32_t magnitude = static_cast<int32_t>(narrow);
+      *value = static_cast<double>(Negative(signs) ? -magnitude : magnitude);
       return true;
     }
   }
