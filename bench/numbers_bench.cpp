@@ -136,15 +136,16 @@ std::vector<Alternative> WideAgainstNarrow(std::vector<std::string> texts) {
 [[maybe_unused]] const bool registered = [] {
   RegisterPaired("numbers/mix", [] { return AgainstOtherParsers(Mix()); });
   RegisterPaired("numbers/short", [] { return AgainstOtherParsers(ShortTexts()); });
-  RegisterPaired("numbers/integers", [] { return AgainstOtherParsers(kIntegers); });
-  RegisterPaired("numbers/decimals", [] { return AgainstOtherParsers(kDecimals); });
-  RegisterPaired("numbers/exponents", [] { return AgainstOtherParsers(kExponents); });
-  RegisterPaired("numbers/hex", [] { return AgainstOtherParsers(kHex); });
-  RegisterPaired("numbers/digits_17", [] { return AgainstOtherParsers(kDigits17); });
-  RegisterPaired("numbers/not_numbers", [] { return AgainstOtherParsers(kWords); });
+  RegisterPaired("numbers/integers", [] { return AgainstOtherParsers(Shuffled(kIntegers)); });
+  RegisterPaired("numbers/decimals", [] { return AgainstOtherParsers(Shuffled(kDecimals)); });
+  RegisterPaired("numbers/exponents", [] { return AgainstOtherParsers(Shuffled(kExponents)); });
+  RegisterPaired("numbers/hex", [] { return AgainstOtherParsers(Shuffled(kHex)); });
+  RegisterPaired("numbers/digits_17", [] { return AgainstOtherParsers(Shuffled(kDigits17)); });
+  RegisterPaired("numbers/not_numbers", [] { return AgainstOtherParsers(Shuffled(kWords)); });
   RegisterPaired("numbers/to_double_mix", [] { return ToDoubleAgainstNumber(Mix()); });
   RegisterPaired("numbers/to_double_numbers_only", [] {
-    return ToDoubleAgainstNumber(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17}));
+    return ToDoubleAgainstNumber(
+        Shuffled(Join({&kIntegers, &kDecimals, &kExponents, &kHex, &kDigits17})));
   });
   RegisterPaired("numbers/utf16_mix", [] { return WideAgainstNarrow(Mix()); });
   return true;

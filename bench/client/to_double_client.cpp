@@ -119,7 +119,10 @@ std::vector<Alternative> DateAgainstCalendar(const Layout& layout) {
 [[maybe_unused]] const bool registered = [] {
   RegisterPaired("to_double/mix", [] { return AgainstParsers(Mix()); });
   RegisterPaired("to_double/short", [] { return AgainstParsers(ShortTexts()); });
-  RegisterPaired("to_double/digits_17", [] { return AgainstParsers(kDigits17); });
+  RegisterPaired("to_double/digits_17", [] { return AgainstParsers(Shuffled(kDigits17)); });
+  RegisterPaired("to_double/integers", [] { return AgainstParsers(Shuffled(kIntegers)); });
+  RegisterPaired("to_double/decimals", [] { return AgainstParsers(Shuffled(kDecimals)); });
+  RegisterPaired("to_double/exponents", [] { return AgainstParsers(Shuffled(kExponents)); });
   RegisterPaired("to_double/utf16_mix", [] { return WideAgainstAnsi(Mix()); });
   for (const Layout& layout : kLayouts)
     RegisterPaired(std::string("to_double/") + layout.text,

@@ -20,10 +20,15 @@ extern const std::vector<std::string> kWords;     // texts that are no numbers
 // The corpora one after the other.
 std::vector<std::string> Join(std::initializer_list<const std::vector<std::string>*> parts);
 
-// A shuffled mix of every corpus, each text several times, in a fixed order from run to run.
+// `texts`, each several times, shuffled in a fixed order from run to run: a reading that goes
+// round them cannot learn their order, as it cannot on real input.
+std::vector<std::string> Shuffled(const std::vector<std::string>& texts);
+
+// Every corpus, shuffled.
 std::vector<std::string> Mix();
 
-// The short texts: integers and decimals.
+// The short texts, shuffled: integers of up to four digits, fractions and exponents of up to
+// seven characters.
 std::vector<std::string> ShortTexts();
 
 }  // namespace bench

@@ -15,7 +15,9 @@ struct DurationGrammar {
   static constexpr const char* kClassMembers[kClassCount] = {" ", "0123456789", ":", "."};
   static constexpr ByteClassTable kClasses = MakeClassTable(kClassMembers);
 
-  enum Action : uint8_t { kNoAction, kIntegerDigit, kFractionDigit, kNextField, kReject };
+  // The scanner tests the actions in the order of their codes from 1 on: digits, then the colon
+  // between fields, which a duration has more often than a fraction digit.
+  enum Action : uint8_t { kNoAction, kIntegerDigit, kNextField, kFractionDigit, kReject };
 
   // 0 start, 1 to 4 the first to fourth field, 5 fraction, 6 trailing blanks.
   static constexpr unsigned kStateCount = 7;

@@ -16,9 +16,20 @@
 // state is known), unlike a byte-at-a-time scan, whose every lookup waits for the state that the
 // one before produced. The loop is the number reader's own rather than ScanText because it builds
 // the value in exact integers while it can, which a per-action machine cannot.
+//
+// Where a text goes. Every step below is a step of the scan on the folded rows, taken in the
+// order the scan takes it, so each path gives the scan's bits:
+//   ReadNumber          a sign and the first run of integer digits; most integers end here
+//   ReadAfterEntry      what follows the entry's steps, out of line
+//     ReadFraction      a point and a fraction digit ("3.14159", "-0.5", "0.25"), its run, the end
+//     ReadFrom<tail>    an exponent or blanks after the digits or the fraction: the scan's loop
+//                       for the tail's kinds of action only
+//     ReadFrom<all>     everything else (hex, long or zero-led integers): the whole scan
+// Each is a function of its own so that a path saves only the registers its own work needs.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "varok/text.h"
@@ -141,12 +152,32 @@ inline uint8_t AsciiByte(Unit unit) {
   return static_cast<uint8_t>(unit);
 }
 
-// The double of an exact integer (at most 2^53, so the conversion is exact either way). A value
-// below 2^31 takes the signed 32-bit conversion, which a 32-bit target has as one instruction
-// where the 64-bit one goes through the x87 unit and memory.
+// The double of an exact integer (at most 2^53, so the conversion is exact either way). A 64-bit
+// target converts any such integer in one instruction. On a 32-bit target a value below 2^31
+// takes the signed 32-bit conversion, which it has as one instruction where the 64-bit one goes
+// through the x87 unit and memory.
 inline double ExactDouble(uint64_t integer) {
+  if (sizeof(void*) == 8) return static_cast<double>(static_cast<int64_t>(integer));
   return (integer >> 31) == 0 ? static_cast<double>(static_cast<int32_t>(integer))
                               : static_cast<double>(static_cast<int64_t>(integer));
+}
+
+// Whether `signs` took a leading "-".
+inline bool Negative(FoldedEntry signs) { return (signs & ActionEntryBit(ng::kSignAction)) != 0; }
+
+// The value of a text whose sign bits are `signs`: negated after a "-" (-0.0 for 0.0, as "-0"
+// reads; a NaN's sign bit flips too). A 64-bit target flips the sign bit in a general register,
+// chosen by the sign with no branch, which on a stream of signed and unsigned texts would
+// mispredict. A 32-bit target has no such register for a double: there the flip would go
+// through memory in halves, which stalls the load of the whole, so it negates on a branch.
+inline double Signed(double magnitude, FoldedEntry signs) {
+  if (sizeof(void*) != 8) return Negative(signs) ? -magnitude : magnitude;
+  static constexpr uint64_t kSignBits[2] = {0, uint64_t{1} << 63};
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits ^= kSignBits[Negative(signs)];
+  std::memcpy(&magnitude, &bits, sizeof bits);
+  return magnitude;
 }
 
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
@@ -201,14 +232,75 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
   } while (EntryAt(row, p) == entry);
 }
 
-// The scan from the state of `stateRow` at `p`, with the exact integer and the sign bits (see
-// `signs` below) read so far: the whole grammar. Kept out of line, so that the entry below, which
-// answers most integers alone, pays none of its set-up.
+// The value of a decimal digit's low four bits as a double: one load where a conversion takes
+// two operations and waits several cycles.
+constexpr std::array<double, 16> MakeDigitDoubles() {
+  std::array<double, 16> digits{};
+  for (unsigned d = 0; d < 16; ++d) digits[d] = d;
+  return digits;
+}
+constexpr std::array<double, 16> kDigitDoubles = MakeDigitDoubles();
+
+// Reads the run of fraction digits at `p` (the first has `entry`; the run goes on while `row`
+// gives `entry` again): each digit is added to `mantissa` at the weight of its place, the
+// `fractionDigits`-th after the point. From the last weight of kFractionScales on every weight
+// is 0.0, and adding 0.0 to the mantissa, which is never negative here, changes no bit: the rest
+// of such a run is only passed over.
 template <typename Unit>
+inline void ReadFractionRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                            double& mantissa, uint32_t& fractionDigits) {
+  const double* weight = kFractionScales.data() + fractionDigits;
+  const double* const last = kFractionScales.data() + (kFractionScaleCount - 1);
+  do {
+    if (weight == last) {
+      do ++p;
+      while (EntryAt(row, p) == entry);
+      break;
+    }
+    ++weight;
+    mantissa = mantissa + kDigitDoubles[DigitValue<10>(AsciiByte(*p))] * *weight;
+    ++p;
+  } while (EntryAt(row, p) == entry);
+  fractionDigits = static_cast<uint32_t>(weight - kFractionScales.data());
+}
+
+// Reads the run of exponent digits at `p` (the first has `entry`; the run goes on while `row`
+// gives `entry` again) into `exponent`.
+template <typename Unit>
+inline void ReadExponentRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
+                            uint32_t& exponent) {
+  do {
+    exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
+    ++p;
+  } while (EntryAt(row, p) == entry);
+}
+
+// `mantissa` times the power of ten of `exponent`, negative when `signs` took an exponent's "-".
+// A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero exponent
+// multiplies by nothing.
+inline double Scaled(double mantissa, uint32_t exponent, FoldedEntry signs) {
+  if (exponent == 0 || mantissa == 0.0) return mantissa;
+  return ApplyExponent(mantissa, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
+}
+
+// Every kind of action, and those of the tail of a number, the exponent and the trailing blanks:
+// single units (the letter, a sign, a zero, a blank) and exponent digits.
+constexpr FoldedEntry kAllActionBits = 0x7F00;
+constexpr FoldedEntry kTailBits = kSingleByteBits | ActionEntryBit(ng::kExponentDigit);
+
+// The scan from the state of `stateRow` at `p`, with what was read so far: the exact integer,
+// or once the value is not one (`inDouble`) the mantissa, and the sign bits (see `signs` below).
+// The whole grammar, of which the scan meets the kinds of action in `kMeets` only: the caller
+// knows that no other can follow (OnlyTailFrom below), and the tests of the others are left out.
+// Kept out of line, so that the entry below, which answers most integers alone, pays none of its
+// set-up.
+template <FoldedEntry kMeets, typename Unit>
 __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow, uint64_t integer,
-                                        FoldedEntry signs, double* value) {
-  double mantissa = 0.0;  // the value once it is not an exact integer (`inDouble`)
-  bool inDouble = false;
+                                        double mantissa, bool inDouble, FoldedEntry signs,
+                                        double* value) {
+  auto meets = [&](FoldedEntry entry, unsigned action) {
+    return (kMeets & ActionEntryBit(action)) != 0 && (entry & ActionEntryBit(action)) != 0;
+  };
   uint32_t fractionDigits = 0;
   uint32_t exponent = 0;
 
@@ -219,33 +311,27 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
     const FoldedRow& row = kFolded[NextOf(entry)];
     // Kinds of action are told apart by their bits in the entry, commonest first. Comparing one
     // action code with each value instead becomes an indirect jump through a table, which
-    // mispredicts on nearly every run.
-    if (entry & ActionEntryBit(ng::kIntegerDigit)) {
-      ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
-    } else if (entry & kSingleByteBits) {
+    // mispredicts on nearly every run. The entry has read the first run of integer digits of
+    // most texts already, so here single units (a point, a zero, an exponent letter, a sign)
+    // come first, then fraction digits and the end.
+    if (entry & kSingleByteBits & kMeets) {
       const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
       signs |= minus & entry;
       ++p;
-    } else if (entry & ActionEntryBit(ng::kFractionDigit)) {
+    } else if (meets(entry, ng::kFractionDigit)) {
       if (!inDouble) {
         inDouble = true;
         mantissa = ExactDouble(integer);
       }
       // Every run reads bytes while the row of the state it loops on gives `entry` again.
-      do {
-        fractionDigits = std::min<uint32_t>(fractionDigits + 1, kFractionScaleCount - 1);
-        mantissa = mantissa + static_cast<double>(DigitValue<10>(AsciiByte(*p))) *
-                                  kFractionScales[fractionDigits];
-        ++p;
-      } while (EntryAt(row, p) == entry);
+      ReadFractionRun(p, row, entry, mantissa, fractionDigits);
     } else if (entry == kEndEntry) {
       break;
-    } else if (entry & ActionEntryBit(ng::kExponentDigit)) {
-      do {
-        exponent = std::min(exponent * 10 + DigitValue<10>(AsciiByte(*p)), kExponentLimit);
-        ++p;
-      } while (EntryAt(row, p) == entry);
-    } else if (entry & ActionEntryBit(ng::kHexDigit)) {
+    } else if (meets(entry, ng::kIntegerDigit)) {
+      ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
+    } else if (meets(entry, ng::kExponentDigit)) {
+      ReadExponentRun(p, row, entry, exponent);
+    } else if (meets(entry, ng::kHexDigit)) {
       ReadIntegerRun<16>(p, row, entry, integer, mantissa, inDouble);
     } else {
       return false;  // reject
@@ -254,13 +340,100 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   }
 
   if (!ng::kAccepts[stateRow - kFolded.data()]) return false;
-  double result = inDouble ? mantissa : ExactDouble(integer);
-  // A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero
-  // exponent multiplies by nothing.
-  if (exponent != 0 && result != 0.0)
-    result = ApplyExponent(result, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
-  *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
+  *value = Signed(Scaled(inDouble ? mantissa : ExactDouble(integer), exponent, signs), signs);
   return true;
+}
+
+// The entry of a fraction digit, the same after a point whether or not integer digits came
+// before it, and the row of the state it leads to, in which the text may end.
+constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
+constexpr const FoldedRow& kFractionRow = kFolded[NextOf(kFractionEntry)];
+constexpr bool FractionEntryIsOne() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kFractionDigit)) && entry != kFractionEntry) return false;
+  return (kFractionEntry & ActionEntryBit(ng::kFractionDigit)) != 0 &&
+         ng::kAccepts[NextOf(kFractionEntry)];
+}
+static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
+
+// True when every entry of `state` but `skipped`, and every entry of every state they lead to,
+// is the end, a reject or an entry with tail actions only: from there ReadFrom<kTailBits> can
+// read the rest of the text. kTailStates[s] for every state s, skipping nothing.
+constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
+  bool seen[ng::kStateCount] = {};
+  unsigned pending[ng::kStateCount] = {state};
+  unsigned count = 1;
+  seen[state] = true;
+  while (count != 0) {
+    const unsigned current = pending[--count];
+    for (const FoldedEntry entry : kFolded[current]) {
+      if (entry == kEndEntry || entry == kRejectEntry || (current == state && entry == skipped))
+        continue;
+      if ((entry & kAllActionBits & ~kTailBits) != 0) return false;
+      if (!seen[NextOf(entry)]) {
+        seen[NextOf(entry)] = true;
+        pending[count++] = NextOf(entry);
+      }
+    }
+  }
+  return true;
+}
+constexpr std::array<bool, ng::kStateCount> MakeTailStates() {
+  std::array<bool, ng::kStateCount> tail{};
+  for (unsigned state = 0; state < ng::kStateCount; ++state)
+    tail[state] = OnlyTailFrom(state, kRejectEntry);
+  return tail;
+}
+constexpr std::array<bool, ng::kStateCount> kTailStates = MakeTailStates();
+static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
+              "after its fraction digits a number has only its tail left");
+
+// A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
+// the commonest decimal ("3.14159", "-0.5"), read with no more set-up than its fraction needs.
+// A text that goes on after the fraction digits (an exponent, blanks) goes on in the scan of
+// the tail.
+template <typename Unit>
+__attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, FoldedEntry signs,
+                                            double* value) {
+  double mantissa = ExactDouble(integer);
+  uint32_t fractionDigits = 0;
+  ReadFractionRun(p, kFractionRow, kFractionEntry, mantissa, fractionDigits);
+  if (EntryAt(kFractionRow, p) == kEndEntry) {
+    *value = Signed(mantissa, signs);
+    return true;
+  }
+  return ReadFrom<kTailBits>(p, &kFractionRow, 0, mantissa, true, signs, value);
+}
+
+// True when the unit at `p`, in the state of `row`, takes no action and the unit after it is a
+// fraction digit: a point, then the fraction. The unit after is read only when the one at `p`
+// has a class, so it is within the text.
+template <typename Unit>
+inline bool PointThenFraction(const Unit* p, const FoldedRow& row) {
+  const FoldedEntry point = EntryAt(row, p);
+  return (point & ActionEntryBit(ng::kNoAction)) &&
+         EntryAt(kFolded[NextOf(point)], p + 1) == kFractionEntry;
+}
+
+// The scan after the entry's first steps, at `p` in the state of `stateRow`, with the exact
+// integer and the sign bits read so far: a point and a fraction digit there, or after one more
+// unit that takes no action (the zero of "0.25"), go to ReadFraction, anything else through the
+// whole scan. Out of line, like both of them, so that the entry's integers save no register
+// for it.
+template <typename Unit>
+__attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
+                                              uint64_t integer, FoldedEntry signs, double* value) {
+  if (PointThenFraction(p, *stateRow)) return ReadFraction(p + 1, integer, signs, value);
+  const FoldedEntry entry = EntryAt(*stateRow, p);
+  // An exponent or blanks right after the integer digits ("1e3", "42 ").
+  if ((entry & kSingleByteBits) && kTailStates[NextOf(entry)])
+    return ReadFrom<kTailBits>(p, stateRow, integer, 0.0, false, signs, value);
+  // Only a text with no integer digit yet can have its zero here.
+  if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction)) &&
+      PointThenFraction(p + 1, kFolded[NextOf(entry)]))
+    return ReadFraction(p + 2, integer, signs, value);
+  return ReadFrom<kAllActionBits>(p, stateRow, integer, 0.0, false, signs, value);
 }
 
 // True when every entry of an integer digit leads to a state in which the text may end: a run of
@@ -273,28 +446,40 @@ constexpr bool IntegerDigitsMayEnd() {
 }
 static_assert(IntegerDigitsMayEnd(), "a run of integer digits may end the text");
 
+// A zero at the start, or after a sign, moves the state with no action: a run of integer
+// digits that the entry reads begins with "1" to "9".
+constexpr bool LeadingRunsBeginWithNonZero() {
+  for (const unsigned state : {0u, NextOf(kFolded[0]['-'])})
+    if (kFolded[state]['0'] & ActionEntryBit(ng::kIntegerDigit)) return false;
+  return true;
+}
+static_assert(LeadingRunsBeginWithNonZero(), "the entry's integers are never 0");
+
 // The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
 // bits `signs`: a run of at most kNarrowDigits that ends the text is answered here, any other
-// text goes on through the whole scan with the integer read so far.
+// text goes on in ReadAfterEntry with the integer read so far.
 template <typename Unit>
 inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry signs, double* value) {
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
-  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>) &&
-      EntryAt(row, p) == kEndEntry) {
-    // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every target.
-    const double result = static_cast<double>(static_cast<int32_t>(narrow));
-    *value = (signs & ActionEntryBit(ng::kSignAction)) ? -result : result;
-    return true;
+  if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>)) {
+    if (EntryAt(row, p) == kEndEntry) {
+      // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every
+      // target. The run begins with "1" to "9", so the integer is not 0 and its negation is the
+      // negation of its double; chosen in an integer register, it takes no branch.
+      const int32_t magnitude = static_cast<int32_t>(narrow);
+      *value = static_cast<double>(Negative(signs) ? -magnitude : magnitude);
+      return true;
+    }
   }
   uint64_t integer = narrow;
   if (EntryAt(row, p) == entry)
     AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
-  return ReadFrom(p, &row, integer, signs, value);
+  return ReadAfterEntry(p, &row, integer, signs, value);
 }
 
 // The entry: a text that begins with an integer digit, or a sign and one, takes its first run
-// of digits in ReadLeadingDigits; any other text goes on through the whole scan, after its sign.
+// of digits in ReadLeadingDigits; any other text goes on in ReadAfterEntry, after its sign.
 // The steps taken here are the scan's own, so the answers are the same bits. An unsigned
 // integer is tested for first: it is the commonest text, and its path then carries no sign.
 template <typename Unit>
@@ -312,7 +497,7 @@ inline bool ReadNumber(const Unit* p, double* value) {
   }
   // Words and other texts that are no numbers mostly end here, on their first byte.
   if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
-  return ReadFrom(p, stateRow, 0, signs, value);
+  return ReadAfterEntry(p, stateRow, 0, signs, value);
 }
 
 }  // namespace

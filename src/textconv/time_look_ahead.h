@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+#include "textconv/date_grammar.h"
+#include "textconv/duration_grammar.h"
+#include "textconv/number_grammar.h"
 #include "textconv/text_units.h"
 #include "varok/config.h"
 #include "varok/text.h"
@@ -69,6 +72,33 @@ inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
   int i = 1;
   while (i < 4 && isDigit(text[i])) ++i;
   return detail::kUnitKinds[NarrowUnit(text[i])] == detail::kSeparator ? text + i : nullptr;
+}
+
+namespace look_ahead_detail {
+// True when the start state of `Machine`'s grammar rejects `byte`.
+template <typename Machine>
+constexpr bool StartRejects(unsigned byte) {
+  const uint8_t cls = Machine::kClasses[byte];
+  return cls == kNoClass || Machine::TransitionFor(cls, 0).action == Machine::kRejectAction;
+}
+// The NUL is no rejection: an empty text is a duration of 0.
+constexpr std::array<bool, 256> MakeNoNumberOrTimeStarts() {
+  std::array<bool, 256> rejects{};
+  for (unsigned byte = 1; byte < 256; ++byte)
+    rejects[byte] = StartRejects<CombinedTableMachine<NumberGrammar>>(byte) &&
+                    StartRejects<SplitTableMachine<DurationGrammar>>(byte) &&
+                    StartRejects<SplitTableMachine<DateGrammar>>(byte);
+  return rejects;
+}
+inline constexpr std::array<bool, 256> kNoNumberOrTimeStarts = MakeNoNumberOrTimeStarts();
+}  // namespace look_ahead_detail
+
+// True when the number grammar and both time grammars reject a text on its first unit, as they
+// do every text that begins with a letter: TextToNumber and TextToTime answer false for it
+// without reading on, so a caller may answer for them.
+template <class Unit>
+inline bool NoNumberOrTimeStartsWith(Unit first) {
+  return look_ahead_detail::kNoNumberOrTimeStarts[NarrowUnit(first)];
 }
 
 }  // namespace varok

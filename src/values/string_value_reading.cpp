@@ -56,6 +56,8 @@ template <class Readers, class Char>
 [[gnu::noinline]] Reading ReadWordFirst(const Char* text) {
   bool word = false;
   if (Readers::Word(text, &word)) return {Reading::kWord, word, 0.0};
+  // Most texts that are no words begin with a letter, which no other reader takes first.
+  if (NoNumberOrTimeStartsWith(text[0])) return {Reading::kNothing, false, 0.0};
   double value = 0.0;
   if (ReadNumberOrTime<Readers>(text, &value)) return {Reading::kValue, false, value};
   return {Reading::kNothing, false, 0.0};
