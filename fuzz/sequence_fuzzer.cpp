@@ -251,8 +251,8 @@ void RunScript(FuzzedDataProvider& input) {
         uint32_t index = input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex);
         Model model;
         VarData value = MakeValue(input, slots, model);
-        // Only sequences made before this one: a cycle would keep itself alive (the caller's
-        // error), and it could only close through a newer sequence.
+        // A sequence takes only sequences made before it, so every sequence holds older ones
+        // only and no cycle (which would keep itself alive: the caller's error) can form.
         if (const Node* within = SequenceWithin(model)) {
           if (within->serial >= node.serial || script.nestedStores == kMostNestedStores) break;
           ++script.nestedStores;
