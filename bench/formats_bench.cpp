@@ -2,8 +2,12 @@
 // format (the same layout), in ns per member and record. Beside it, the least such a check can
 // do: a walk of both tables by GetAt, member by member and record by record, comparing kind codes
 // with the sequence interfaces held throughout (no names maps, no interface queries, no count
-// reads per record).
+// reads per record). The check is also run from 1, 2, 4 and 8 threads at once, each thread on a
+// table of its own against the one registered format, beside the same walk on the same threads
+// (which shares nothing): the "ns:" figures are wall time per thread, so 8 threads give 8 times
+// the throughput of one exactly when the figure at 8 equals the figure at 1.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/format_table.h"
@@ -30,9 +34,38 @@ std::vector<Alternative> Check() {
   };
 }
 
+// The registered format and one table of the same layout for each thread.
+struct ThreadTables {
+  RegisteredFormat format;
+  std::vector<NamedValue> values;
+  explicit ThreadTables(unsigned threads) {
+    for (unsigned t = 0; t < threads; ++t) values.push_back(MakeTable());
+  }
+};
+
+std::vector<Alternative> CheckOnThreads(unsigned threads) {
+  auto tables = std::make_shared<ThreadTables>(threads);
+  return {
+      {"varok",
+       [tables](unsigned t, uint64_t n) {
+         for (uint64_t i = 0; i < n; ++i) Keep(VDTCheckFormat("Shipment", &tables->values[t]));
+       }},
+      {"getat_walk",
+       [tables](unsigned t, uint64_t n) {
+         for (uint64_t i = 0; i < n; ++i)
+           Keep(WalkKinds(tables->format.prototype.value, tables->values[t].value));
+       }},
+  };
+}
+
 [[maybe_unused]] const bool registered = [] {
   RegisterPaired(
       "formats/check/8x1000", [] { return Check(); }, 1, kMembers * kRecords);
+  for (unsigned threads : {1u, 2u, 4u, 8u}) {
+    RegisterPaired(
+        "formats/check/8x1000/threads:" + std::to_string(threads),
+        [threads] { return CheckOnThreads(threads); }, threads, kMembers * kRecords);
+  }
   return true;
 }();
 

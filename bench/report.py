@@ -33,7 +33,7 @@ TARGETS = [
     ("dates/1999-12-31", "ratio:strptime_timegm", 1 / 4, "TextToTime at least 4x faster than strptime + timegm"),
     ("dates/*", "ratio:from_chars_chrono", 1.0, "TextToTime no slower than from_chars + C++20 calendar"),
     ("values/copy_destroy/threads:1", "ratio:shared_ptr", 2.0, "VarData copy + destroy within 2x of shared_ptr"),
-    ("values/copy_destroy/threads:1", "ratio:futex_model", 1.1, "within 1.1x of the same design over a bare futex mutex"),
+    ("values/copy_destroy/threads:1", "ratio:atomic", 1.3, "within 1.3x of an intrusive atomic count"),
     ("strings/copy/40", "ratio:std_string", 1 / 4, "AString copy + destroy at least 4x cheaper than std::string (40 chars)"),
     ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind no slower than std::map with strcasecmp ordering"),
     ("maps/copy/*", "ns:varok", 50.0, "SIMapCopy + destroy under 50 ns"),
@@ -54,7 +54,34 @@ CLIENT_TARGETS = [
     ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind with client-built keys no slower than std::map"),
     ("formats/check/8x1000", "ns:varok", 20.0, "VDTCheckFormat under 20 ns per member and record"),
     ("sequences/append_doubles/1000", "ratio:vector_push_back", 2.0, "appending doubles within 2x of vector push_back"),
+    ("values/copy_destroy/threads:1", "ratio:atomic", 1.3, "copy + destroy of a string value within 1.3x of an intrusive atomic count"),
+    ("values/copy_destroy/threads:1", "ratio:shared_ptr", 1.0, "copy + destroy of a string value no slower than shared_ptr"),
+    ("values/copy_destroy/separate_objects/threads:8", "ratio:atomic", 1.3, "8 threads, each on its own value: within 1.3x of the atomic count"),
+    ("values/copy_destroy/one_object/threads:8", "ratio:atomic", 1.3, "8 threads on one shared value: within 1.3x of the atomic count"),
 ]
+
+# Targets on two benchmarks of one run: counter of the first over the same counter of the second,
+# times `scale`, at most `bound`. The "ns:" figures are wall time per thread, so a count that
+# scales keeps its figure at 8 threads near its figure at 1, and 8 threads checking give
+# 8 * ns(1) / ns(8) times one thread's throughput.
+CLIENT_SCALING_TARGETS = [
+    ("values/copy_destroy/separate_objects/threads:8", "values/copy_destroy/threads:1", "ns:varok", 1.0, 1.3,
+     "8 threads, each on its own value: time per thread within 1.3x of one thread's"),
+    ("formats/check/8x1000/threads:8", "formats/check/8x1000/threads:1", "ns:varok", 1 / 8, 1 / 6,
+     "VDTCheckFormat on 8 threads: at least 6x one thread's throughput (one thread's share over 8 threads')"),
+]
+
+# The thread series of the client runs: (title, benchmark at 1 thread, benchmark at N threads
+# with {n} for N). Shown as one table of ns per thread and operation at 1, 2, 4 and 8 threads.
+THREAD_SERIES = [
+    ("copy + destroy, each thread on its own value", "values/copy_destroy/threads:1",
+     "values/copy_destroy/separate_objects/threads:{n}"),
+    ("copy + destroy, all threads on one value", "values/copy_destroy/threads:1",
+     "values/copy_destroy/one_object/threads:{n}"),
+    ("VDTCheckFormat, 8 members x 1,000 records, each thread on its own value", "formats/check/8x1000/threads:1",
+     "formats/check/8x1000/threads:{n}"),
+]
+THREAD_COUNTS = [1, 2, 4, 8]
 
 # The runs of a full run: (name, what it is, its targets). The name is the key in the results
 # file and in the README markers.
@@ -117,6 +144,50 @@ def targets_table(runs, targets):
     return lines, missed
 
 
+def scaling_table_lines(runs, scaling_targets):
+    lines, missed = [], 0
+    for name, base, counter, scale, bound, text in scaling_targets:
+        if name not in runs or base not in runs or counter not in runs[name] or counter not in runs[base]:
+            continue
+        value = runs[name][counter] / runs[base][counter] * scale
+        ok = value <= bound
+        missed += not ok
+        lines.append(f"| {text} | `{name}` over `{base}` {counter} | {value:.3f} | {bound:.3f} | {'yes' if ok else '**no**'} |")
+    return lines, missed
+
+
+def series_of(runs, base, pattern):
+    """[(threads, counters)] of one thread series, for the thread counts the run has."""
+    points = []
+    for n in THREAD_COUNTS:
+        name = base if n == 1 and base in runs else pattern.format(n=n)
+        if name in runs:
+            points.append((n, runs[name]))
+    return points
+
+
+def threads_table(runs):
+    """ns per thread and operation of every alternative at 1, 2, 4 and 8 threads, and for the
+    check its throughput over one thread's."""
+    lines = []
+    for title, base, pattern in THREAD_SERIES:
+        points = series_of(runs, base, pattern)
+        if len(points) < 2:
+            continue
+        alts = [k[3:] for k in points[0][1] if k.startswith("ns:")]
+        lines += [f"**{title}** (ns per thread and operation)", "",
+                  "| alternative | " + " | ".join(f"{n} thread{'s' if n > 1 else ''}" for n, _ in points) + " |",
+                  "|---|" + "---|" * len(points)]
+        for a in alts:
+            lines.append(f"| {a} | " + " | ".join(fmt(c["ns:" + a]) if "ns:" + a in c else "-" for _, c in points) + " |")
+        one = points[0][1].get("ns:varok")
+        if one and pattern.startswith("formats/"):
+            lines.append("| varok throughput over 1 thread | " +
+                         " | ".join(f"{n * one / c['ns:varok']:.2f}x" for n, c in points) + " |")
+        lines.append("")
+    return lines
+
+
 def chart(runs, targets, path):
     """One bar per ratio target: how many times less time varok's side takes than the other
     side, with the target's bound marked; green where the target is met."""
@@ -136,7 +207,13 @@ def chart(runs, targets, path):
             if matches(pattern, name) and counter in c and c[counter] > 0:
                 rows.append((f"{name} vs {counter[6:]}", 1 / c[counter], 1 / bound))
     rows.reverse()
-    fig, ax = plt.subplots(figsize=(9, 0.32 * len(rows) + 1.4))
+    series = [(title, series_of(runs, base, pattern)) for title, base, pattern in THREAD_SERIES]
+    series = [(title, points) for title, points in series if len(points) >= 2]
+    bars_height = 0.32 * len(rows) + 1.4
+    fig, axes = plt.subplots(1 + len(series), 1, squeeze=False,
+                             figsize=(9, bars_height + 2.6 * len(series)),
+                             gridspec_kw={"height_ratios": [bars_height] + [2.6] * len(series)})
+    ax = axes[0][0]
     y = range(len(rows))
     ax.barh(list(y), [r[1] for r in rows], color=["tab:green" if r[1] >= r[2] else "tab:red" for r in rows])
     ax.scatter([r[2] for r in rows], list(y), marker="|", s=260, color="black", zorder=3, label="target")
@@ -145,6 +222,20 @@ def chart(runs, targets, path):
     ax.set_xscale("log")
     ax.set_xlabel("the other side's time over varok's (above 1: varok is faster); | marks the target")
     ax.legend(loc="lower right", fontsize=8)
+    # The thread series: ns per thread and operation against the number of threads (flat: the
+    # alternative scales), every alternative of the comparison beside the library.
+    for (title, points), row in zip(series, axes[1:]):
+        ax = row[0]
+        threads = [n for n, _ in points]
+        for a in [k[3:] for k in points[0][1] if k.startswith("ns:")]:
+            ax.plot(threads, [c.get("ns:" + a, float("nan")) for _, c in points], marker="o", label=a)
+        ax.set_xscale("log", base=2)
+        ax.set_xticks(threads, [str(n) for n in threads])
+        ax.set_ylim(bottom=0)
+        ax.set_title(title, fontsize=8)
+        ax.set_xlabel("threads", fontsize=7)
+        ax.set_ylabel("ns per thread and op", fontsize=7)
+        ax.legend(fontsize=7)
     fig.tight_layout()
     fig.savefig(path, dpi=110)
 
@@ -200,9 +291,18 @@ def report(args):
         context, runs = load(all_runs[name])
         targets = globals()[targets_name]
         target_lines, missed = targets_table(runs, targets)
+        thread_lines = []
+        if targets_name == "CLIENT_TARGETS":
+            scaling_lines, scaling_missed = scaling_table_lines(runs, CLIENT_SCALING_TARGETS)
+            target_lines += scaling_lines
+            missed += scaling_missed
+            thread_lines = threads_table(runs)
         missed_total += missed
         heading = run_heading(context, what)
-        block = [heading, "", "### Targets", "", *target_lines, "", "### All figures", "", *figures_table(runs)]
+        block = [heading, "", "### Targets", "", *target_lines, ""]
+        if thread_lines:
+            block += ["### Threads", "", *thread_lines]
+        block += ["### All figures", "", *figures_table(runs)]
         text = "\n".join(block) + "\n"
         print(f"== {name}\n{text}")
         if args.readme:

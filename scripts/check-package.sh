@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built preset into a staging prefix, checks the installed files, and builds and runs
-# the consumer project of examples/consumer against them twice: with find_package and with
-# pkg-config. Usage: scripts/check-package.sh PRESET   (after `cmake --build --preset PRESET`)
+# the example projects of examples/consumer and examples/host against them twice: with
+# find_package and with pkg-config.
+# Usage: scripts/check-package.sh PRESET   (after `cmake --build --preset PRESET`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: check-package.sh PRESET}
@@ -51,33 +52,42 @@ fi
 # header must compile clean under them.
 strict=(-Wall -Wextra -Wnon-virtual-dtor -Wshadow -Wconversion -Wpedantic -Werror)
 
-echo "--- consumer with find_package ($preset)"
-# Through CXXFLAGS, which CMake joins to a toolchain's own flags (-m32 and the like).
-CXXFLAGS="${strict[*]}" cmake -S examples/consumer -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
-cmake --build "$work/cmake" >/dev/null
-run_installed "$work/cmake/consumer$exe"
+# The example projects: the consumer (every public header, every template instantiated) and the
+# host (a program written with the inline layer alone).
+for example in consumer host; do
+  echo "--- $example with find_package ($preset)"
+  # Through CXXFLAGS, which CMake joins to a toolchain's own flags (-m32 and the like).
+  CXXFLAGS="${strict[*]}" cmake -S examples/$example -B "$work/cmake-$example" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
+  cmake --build "$work/cmake-$example" >/dev/null
+  run_installed "$work/cmake-$example/$example$exe"
+done
 
-echo "--- consumer with pkg-config ($preset)"
+echo "--- consumer and host with pkg-config ($preset)"
 mkdir -p "$work/pkg-config"
 pc() { PKG_CONFIG_LIBDIR=$libdir/pkgconfig PKG_CONFIG_PATH= pkg-config "$@"; }
 for module in varok varok-text; do
   [ "$(pc --modversion $module)" = 0.1.0 ] || fail "$module.pc has version $(pc --modversion $module)"
 done
 consumer=(examples/consumer/consumer.cpp examples/consumer/public_headers.cpp)
-program=$work/pkg-config/consumer$exe
-"${cxx[@]}" -std=c++17 -O2 "${strict[@]}" "${consumer[@]}" $(pc --cflags varok varok-text) \
-  "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
-run_installed "$program"
-
-if ! $windows; then
-  echo "--- consumer built by clang with pkg-config ($preset)"
-  clang=(clang++-14 "${cxx[@]:1}")
-  program=$work/pkg-config/consumer-clang
-  "${clang[@]}" -std=c++17 -O2 "${strict[@]}" "${consumer[@]}" $(pc --cflags varok varok-text) \
-    $(pc --libs varok varok-text) -o "$program"
+host=(examples/host/host.cpp)
+for example in consumer host; do
+  declare -n sources=$example
+  program=$work/pkg-config/$example$exe
+  "${cxx[@]}" -std=c++17 -O2 "${strict[@]}" "${sources[@]}" $(pc --cflags varok varok-text) \
+    "${dynamic[@]}" $(pc --libs varok) "${static[@]}" $(pc --libs varok-text) -o "$program"
   run_installed "$program"
-fi
+
+  if ! $windows; then
+    echo "--- $example built by clang with pkg-config ($preset)"
+    clang=(clang++-14 "${cxx[@]:1}")
+    program=$work/pkg-config/$example-clang
+    "${clang[@]}" -std=c++17 -O2 "${strict[@]}" "${sources[@]}" $(pc --cflags varok varok-text) \
+      $(pc --libs varok varok-text) -o "$program"
+    run_installed "$program"
+  fi
+  unset -n sources
+done
 
 if $windows; then
   # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked

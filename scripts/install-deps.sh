@@ -40,6 +40,7 @@ TEST_PACKAGES=(
   clang-format-14
   valgrind
   python3
+  gdb
   wine
   wine32:i386
   wine64

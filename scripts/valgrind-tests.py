@@ -8,10 +8,8 @@ exactly as `ctest` runs them, only under `valgrind --error-exitcode=1 --leak-che
 memcheck error (an invalid read or write, a use of an uninitialised value, a definite or
 possible leak) fails the program and the run. The thread stress tests are left out: valgrind
 runs threads one at a time, so they would take long and find nothing that the ThreadSanitizer
-and AddressSanitizer runs of the same tests do not. So is the test whose subject is memory left
-allocated on purpose (format entries still registered when the library is unloaded): the
-sanitizer runs exempt that one block, valgrind has no such switch. With --all the stress tests
-run too (the long version, for a run by hand). JOBS defaults to the CPUs this process may use.
+and AddressSanitizer runs of the same tests do not. With --all the stress tests run too (the long
+version, for a run by hand). JOBS defaults to the CPUs this process may use.
 
 Only the build's own programs run under valgrind. A test driven by an interpreter (a shell
 script, a `cmake -P` script that runs the tool) would put the interpreter under memcheck, not
@@ -28,8 +26,8 @@ import time
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "valgrind.supp")
 VALGRIND = ["valgrind", f"--suppressions={SUPPRESSIONS}", "--error-exitcode=1", "--leak-check=full", "--errors-for-leak-kinds=definite,possible",
             "--show-leak-kinds=definite,possible", "--num-callers=30", "--quiet"]
-SKIPPED_TESTS = "-*Stress*:FormatUnload.*"
-SKIPPED_WITH_ALL = "-FormatUnload.*"
+SKIPPED_TESTS = "-*Stress*"
+SKIPPED_WITH_ALL = "*"
 
 
 def is_build_program(command, build_dir):

@@ -6,15 +6,13 @@
 // and destroyed in reverse order after DllMain has seen the detach. Keep this order:
 //   1. the thread registry's objects
 //   2. the format registry
-//   3. RefCountLock
-//   4. the task allocator
+//   3. the task allocator
 //   last: the module lifetime hook, which calls DllMain where no loader does.
-// Callers release every guts object and empty the format registry before unloading: no Release
-// may run once RefCountLock is gone (the registry leaves entries still registered then
-// unreleased).
+// Guts reference counts are atomics inside each object and need no process-wide object, so a
+// guts released during unload (the registry releases the entries still registered then) touches
+// nothing that is gone.
 #include "formats/format_registry.h"
 #include "frame/dll_main.h"
-#include "frame/ref_count_lock.h"
 #include "threads/thread_registry.h"
 
 namespace varok {
@@ -23,10 +21,8 @@ namespace {
 // Its members come up in the order StartupLock, RegistryLock, the handle table, IdleEvent.
 ThreadRegistry threadRegistry;
 
-// Destroyed after RefCountLock: it leaves any entries still registered then unreleased.
+// Destroying it releases the entries still registered at unload.
 FormatRegistry formatRegistry;
-
-platform::CriticalSection refCountLock;
 
 // Holds the task allocator from load to unload; nothing uses it. The result of CoGetMalloc is
 // not examined; only an allocator actually obtained is released.
@@ -50,6 +46,5 @@ platform::ModuleLifetime moduleLifetime(&DllMain);
 
 ThreadRegistry& ProcessThreadRegistry() { return threadRegistry; }
 FormatRegistry& Formats() { return formatRegistry; }
-platform::CriticalSection& RefCountLock() { return refCountLock; }
 
 }  // namespace varok

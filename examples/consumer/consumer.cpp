@@ -2,10 +2,13 @@
 // the text readers of varok::text what a text is, and hands the registry a thread that
 // unregisters itself. Prints each answer and exits 0 when all are the expected ones.
 #include <cstdio>
+#include <string_view>
 
 #include "varok/astring.h"
 #include "varok/exports.h"
+#include "varok/table.h"
 #include "varok/text.h"
+#include "varok/value_factories.h"
 #include "varok/vardata.h"
 #if VRK_PLATFORM_WINDOWS
 #include <windows.h>
@@ -53,7 +56,10 @@ void StartRegistered(Worker* worker) {
 
 }  // namespace
 
-bool EmptySequenceAnswersMissing();  // public_headers.cpp
+// public_headers.cpp
+bool EmptySequenceAnswersMissing();
+int ViewsOfAValue(const varok::VarData& value);
+bool FirstMemberIs(const varok::VarData& table, std::string_view name);
 
 int main() {
   using varok::VarData;
@@ -95,6 +101,10 @@ int main() {
   bool yes = false;
   expect(varok::TextToBool("Yes", &yes) && yes, "\"Yes\" is a true word");
 
+  expect(ViewsOfAValue(varok::AnsiValue("a")) == 5,
+         "a text answers its own interfaces and the common ones, and no other");
+  expect(FirstMemberIs(varok::BuildTable("Point", {"x", "y"}).value, "X"),
+         "a table's first member is x, letter case ignored");
   expect(EmptySequenceAnswersMissing(),
          "a sequence of this module answers KindMissing beyond its end");
 

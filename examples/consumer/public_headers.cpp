@@ -1,17 +1,37 @@
-// Every public header in one translation unit: the consumer's build compiles them with the
-// strictest warnings a client might use (scripts/check-package.sh), so none may warn.
+// Every public header in one translation unit, and every template in them instantiated: the
+// consumer's build compiles them with the strictest warnings a client might use
+// (scripts/check-package.sh), so none may warn.
+#include <string_view>
+#include <vector>
+
 #include "varok/astring.h"
 #include "varok/config.h"
 #include "varok/debug_check.h"
 #include "varok/entry_table.h"
 #include "varok/exports.h"
+#include "varok/formats.h"
 #include "varok/guts.h"
+#include "varok/guts_ptr.h"
 #include "varok/member_names.h"
+#include "varok/name_map.h"
 #include "varok/named_value.h"
 #include "varok/platform_layer.h"
 #include "varok/sequence_slots.h"
+#include "varok/table.h"
 #include "varok/text.h"
+#include "varok/value_factories.h"
 #include "varok/vardata.h"
+
+// Every member of the class templates a client is likely to write.
+template class std::vector<varok::AString>;
+template class varok::GutsPtr<varok::IUnknown>;
+template class varok::GutsPtr<varok::IVarDataGuts>;
+template class varok::GutsPtr<varok::IVarDataAnsi>;
+template class varok::GutsPtr<varok::IVarDataUnicode>;
+template class varok::GutsPtr<varok::IVarDataSequence>;
+template class varok::GutsPtr<varok::IVarDataRaw>;
+template class varok::GutsPtr<varok::IVarDataCell>;
+template class varok::GutsPtr<varok::IAnsiGuts>;
 
 // A sequence of this module's own on SequenceSlots instantiates the slots' inline code too.
 namespace {
@@ -40,4 +60,32 @@ bool EmptySequenceAnswersMissing() {
   EmptySequence sequence;
   varok::IVarDataSequence* view = &sequence;
   return view->GetAt(0).Kind() == varok::KindMissing && view->Count() == 0;
+}
+
+// The function templates and the member templates, each interface through As and GutsOf, and the
+// conversions to a base interface. Answers how many of the views of `value` are not empty.
+int ViewsOfAValue(const varok::VarData& value) {
+  using namespace varok;
+  const GutsPtr<IVarDataGuts> guts = GutsOf<IVarDataGuts>(value);
+  GutsPtr<IUnknown> unknown = guts;
+  unknown = GutsPtr<IVarDataAnsi>(guts.As<IVarDataAnsi>());
+  const bool views[] = {static_cast<bool>(guts.As<IUnknown>()),
+                        static_cast<bool>(guts.As<IVarDataUnicode>()),
+                        static_cast<bool>(guts.As<IVarDataSequence>()),
+                        static_cast<bool>(guts.As<IVarDataRaw>()),
+                        static_cast<bool>(guts.As<IVarDataCell>()),
+                        static_cast<bool>(guts.As<IAnsiGuts>()),
+                        static_cast<bool>(GutsOf<IVarDataAnsi>(value)),
+                        unknown != nullptr,
+                        guts == unknown};
+  int count = 0;
+  for (const bool view : views) count += view ? 1 : 0;
+  return count;
+}
+
+// The member names of a table through MemberNames, in a std::vector<AString> of the default
+// allocator, compared with == against a view.
+bool FirstMemberIs(const varok::VarData& table, std::string_view name) {
+  const std::vector<varok::AString> names = varok::MemberNames(table);
+  return !names.empty() && names.front() == varok::AString(name);
 }

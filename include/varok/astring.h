@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "varok/entry_table.h"
 
@@ -44,6 +45,14 @@ class AString_Base {
 // whichever module built it. Never deleted through a base pointer: destruction is not virtual.
 // That is the contract (one slot, a value type), so the warning that a class with a virtual
 // function has a public non-virtual destructor is switched off for this class alone.
+//
+// clang also warns where a standard container destroys such objects (std::vector<AString>,
+// MemberNames' list), inside the standard library where no pragma of ours reaches. It leaves out
+// classes defined in a system header, so for clang clients the rest of this header counts as one.
+// The library's own build keeps every warning of this header.
+#if defined(__clang__) && !defined(VAROK_BUILDING_LIBRARY)
+#pragma clang system_header
+#endif
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
@@ -61,6 +70,13 @@ class AString : public AString_Base {
   // A copy of the NUL-terminated `text` (not null). Raises std::length_error for a text above
   // kMaxLength and std::bad_alloc when no buffer can be had.
   AString(const char* text) : AString() { Assign(text, Measure(text)); }
+
+  // A copy of the characters of `text` (NULs among them included). Raises std::length_error for
+  // a text above kMaxLength and std::bad_alloc when no buffer can be had.
+  AString(std::string_view text) : AString() {
+    if (text.size() > kMaxLength) VRK_RAISE(std::length_error("AString: text too long"));
+    Assign(text.data(), static_cast<uint32_t>(text.size()));
+  }
 
   // Shares the whole text of `other` when its count allows, else copies it; keeps its allocator
   // byte.
@@ -310,6 +326,11 @@ class AString : public AString_Base {
 inline bool operator<(const AString& a, const AString& b) {
   return a.Compare(0, a.Length(), b.CStr(), b.Length()) < 0;
 }
+// True when the texts are equal ignoring letter case: neither orders before the other.
+inline bool operator==(const AString& a, const AString& b) {
+  return a.Compare(0, a.Length(), b.CStr(), b.Length()) == 0;
+}
+inline bool operator!=(const AString& a, const AString& b) { return !(a == b); }
 
 #if VRK_TARGET_32BIT
 static_assert(sizeof(AString) == 17, "AString is 17 bytes on 32-bit targets");

@@ -51,14 +51,17 @@ VRK_API SIMap SIMapCreate();
 // the caller; on Windows the process ends, since no exception can leave the self-contained
 // varok.dll (it has its own unwinder).
 VRK_API void SIMapInsert(SIMap map, const AString* key, int32_t value);
-// The value stored under *key (ignoring case), or -1 (also for a stored -1). A handle without a
-// body gets an empty one.
+// The value stored under *key (ignoring case), or -1 (also for a stored -1: varok::FindName in
+// varok/name_map.h tells the two apart). A handle without a body gets an empty one.
 VRK_API int32_t SIMapFind(SIMap map, const AString* key);
 // The number of entries.
 VRK_API uint32_t SIMapSize(SIMap map);
 // A new handle sharing the body of `map` (one small allocation), or null.
 VRK_API SIMap SIMapCopy(SIMap map);
 // Destroys the handle; the body goes with its last handle. Null does nothing.
+// The other five take a live handle (and a key that is not null): a null one ends the process
+// with a message naming the function in checked builds of the library, and is not tested
+// otherwise.
 VRK_API void SIMapDestroy(SIMap map);
 
 // --- thread registry ------------------------------------------------------------------------
@@ -83,7 +86,7 @@ VRK_API void RegisterThreadHandle(HANDLE thread);
 // the final cleanup closes the handle. It must be the thread's last use of its handle.
 VRK_API void UnregisterThreadHandle(HANDLE thread, uint32_t threadId);
 
-// --- formats: callers serialise these four functions ----------------------------------------
+// --- formats: any thread, at any time; checks run side by side, the other three take turns ---
 
 // Counts one more user of the format registry.
 VRK_API void VDTStartFormats();
@@ -95,7 +98,8 @@ VRK_API void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty);
 // (ignoring case), every member of the format in both names maps, and in each of the format's
 // records a member value of the same kind (a missing one in the format accepts any). False for
 // an unregistered name, and false when anything inside the check fails (memory runs out, a
-// client's guts raises). Neither argument may be null; nothing is changed.
+// client's guts raises). Neither argument may be null (checked builds of the library end the
+// process with a message); nothing is changed.
 VRK_API bool VDTCheckFormat(const char* name, const NamedValue* value);
 // Counts one user less; the registry is emptied when the count becomes 0. Without a matching
 // VDTStartFormats (the count is 0) it does nothing.

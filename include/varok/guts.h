@@ -9,7 +9,8 @@
 // Ownership: a function or slot that creates a guts object hands out one reference, which the
 // caller gives back with Release (usually by storing the pointer in a VarData). Pointers handed
 // out by Text, GetBytes and the like are borrowed: valid while the caller holds a reference.
-// Reference counts change under one process-wide lock, so counting is safe from any thread;
+// Each object's reference count is an atomic of its own, so counting is safe from any thread,
+// and the Release that destroys an object sees what every other holder wrote before letting go;
 // nothing else of a guts object is locked.
 //
 // Every interface has a protected, non-virtual destructor: an object is destroyed by its own

@@ -56,13 +56,22 @@ bool WideTextToTime(const WideChar* text, double* days);
 // fraction; *days = its length in days (an empty or all-blank text is 0). Only fields after the
 // first are bounded (hours below 24, minutes and seconds below 60). `text` must not be null.
 bool TextToDuration(const char* text, double* days);
-bool TextToDuration(const WideChar* text, double* days);
+bool WideTextToDuration(const WideChar* text, double* days);
 
 // The whole text is a date, month/day/year, month/day or year-month-day, optionally followed by
 // a blank and a time of day (h:m or h:m:s): *days = the day number in the 1900 date system
 // (below) plus the time of day as a fraction of a day. `text` must not be null.
 bool TextToDate(const char* text, double* days);
-bool TextToDate(const WideChar* text, double* days);
+bool WideTextToDate(const WideChar* text, double* days);
+
+// The former names of the wide duration and date readers, kept for one release.
+[[deprecated("use WideTextToDuration")]] inline bool TextToDuration(const WideChar* text,
+                                                                    double* days) {
+  return WideTextToDuration(text, days);
+}
+[[deprecated("use WideTextToDate")]] inline bool TextToDate(const WideChar* text, double* days) {
+  return WideTextToDate(text, days);
+}
 
 // The reference year of this copy of the readers (see above), reading the clock if no date has
 // needed it yet.
@@ -101,6 +110,68 @@ struct DurationParts {
 // The parts of a duration of `days`, rounded to the nearest millisecond. False, leaving *parts
 // alone, unless |days| < 2^31 (so for a NaN too).
 bool DayValueToDuration(double days, DurationParts* parts);
+
+// --- a time reading that says what it read ----------------------------------------------------
+
+// Which reader accepted a text: the duration reader (asked first) or the date reader.
+enum class TimeKind : uint8_t { kNone, kDuration, kDate };
+
+// A text read by TextToTime, with what it was read as. The way back to calendar terms follows the
+// kind: a date goes back to a date, a duration to its parts, and neither to the other's, so that
+// "25:00:00" (a duration of 25 hours) never shows as a day of 1900.
+struct TimeReading {
+  TimeKind kind = TimeKind::kNone;
+  double days = 0.0;  // the day value; 0 when nothing was read
+
+  explicit operator bool() const noexcept { return kind != TimeKind::kNone; }
+  bool IsDuration() const noexcept { return kind == TimeKind::kDuration; }
+  bool IsDate() const noexcept { return kind == TimeKind::kDate; }
+
+  // The date and time of day of a date reading (DayValueToDate); false, leaving *date alone, for
+  // a duration or nothing read.
+  bool ToDate(CalendarDate* date) const { return IsDate() && DayValueToDate(days, date); }
+  // The parts of a duration reading (DayValueToDuration); false, leaving *parts alone, for a date
+  // or nothing read.
+  bool ToDuration(DurationParts* parts) const {
+    return IsDuration() && DayValueToDuration(days, parts);
+  }
+};
+
+namespace time_reading_detail {
+template <class Unit>
+TimeReading Read(const Unit* text, bool (*duration)(const Unit*, double*),
+                 bool (*date)(const Unit*, double*)) {
+  TimeReading reading;
+  if (duration(text, &reading.days))
+    reading.kind = TimeKind::kDuration;
+  else if (date(text, &reading.days))
+    reading.kind = TimeKind::kDate;
+  return reading;
+}
+inline bool Store(const TimeReading& reading, double* days, TimeKind* kind) {
+  if (!reading) return false;
+  *days = reading.days;
+  *kind = reading.kind;
+  return true;
+}
+}  // namespace time_reading_detail
+
+// TextToTime, answering what the text was read as: a duration, else a date, else nothing.
+inline TimeReading ReadTime(const char* text) {
+  return time_reading_detail::Read<char>(text, &TextToDuration, &TextToDate);
+}
+inline TimeReading ReadTime(const WideChar* text) {
+  return time_reading_detail::Read<WideChar>(text, &WideTextToDuration, &WideTextToDate);
+}
+
+// The same as an out-value: TextToTime that also stores what it read in *kind, which (like
+// *days) is written only when the text is read.
+inline bool TextToTime(const char* text, double* days, TimeKind* kind) {
+  return time_reading_detail::Store(ReadTime(text), days, kind);
+}
+inline bool WideTextToTime(const WideChar* text, double* days, TimeKind* kind) {
+  return time_reading_detail::Store(ReadTime(text), days, kind);
+}
 
 }  // namespace varok
 

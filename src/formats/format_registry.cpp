@@ -7,62 +7,77 @@
 
 namespace varok {
 
-FormatRegistry::~FormatRegistry() {
-  // Callers empty the registry before the library unloads. When they have not, destroying the
-  // entries would release their prototypes' guts, and Release enters RefCountLock, which was
-  // deleted just before this runs. Such entries are therefore left unreleased, together with
-  // their names maps and keys; the process takes their memory back.
-  if (entries_.empty()) entries_.~Entries();
+void FormatRegistry::Start() {
+  const std::lock_guard<WriterFirstSharedMutex> writing(lock_);
+  ++startCount_;
 }
 
-void FormatRegistry::Clear() noexcept {
-  // A clear without a start changes nothing: were the count to go below 0, the next start and
-  // clear would no longer empty the registry, and nothing would empty it again.
-  if (startCount_ == 0) return;
-  if (--startCount_ != 0) return;
-  entries_.clear();
+void FormatRegistry::Clear() {
+  // The entries are taken out under the lock and destroyed after it: releasing a prototype may
+  // call a client's guts, which must not run while every check waits.
+  Entries removed;
+  {
+    const std::lock_guard<WriterFirstSharedMutex> writing(lock_);
+    // A clear without a start changes nothing: were the count to go below 0, the next start and
+    // clear would no longer empty the registry, and nothing would empty it again.
+    if (startCount_ == 0) return;
+    if (--startCount_ != 0) return;
+    removed.swap(entries_);
+  }
 }
 
 void FormatRegistry::Add(const NamedValue& format, bool acceptEmpty) {
+  // Everything that reads the caller's value or may fail is done before the lock is taken, so
+  // that a failure leaves the registry as it was and a client's guts never run under the lock.
   const NamedValue local(format);
   if (!local.names) throw std::bad_alloc();
   const AString name = FormatName(local.value);
-  // The entry's handle is copied before anything is looked up or inserted, so that running out
-  // of memory leaves the registry as it was. A new entry starts with a KindMissing prototype and
-  // no handle; the assignments below fill in all three fields, for a new entry as for an old one.
+  // The entry's own handle, given a map body now (an empty one when the registered handle has
+  // none yet): checks look members up through it from many threads at once, and a lookup on a
+  // handle without a body would store one.
   SIMap names = SIMapCopy(local.names);
   if (!names) throw std::bad_alloc();
-  Entries::iterator entry = entries_.lower_bound(name);
-  if (entry == entries_.end() || name < entry->first) {
-    try {
-      entry = entries_.emplace_hint(entry, std::piecewise_construct, std::forward_as_tuple(name),
-                                    std::forward_as_tuple());
-    } catch (...) {
-      SIMapDestroy(names);
-      throw;
-    }
+  SIMapSize(names);
+  if (!*names) {
+    SIMapDestroy(names);
+    throw std::bad_alloc();
   }
-  FormatEntry& fields = entry->second;
-  fields.prototype = local.value;
-  SIMapDestroy(fields.names);
-  fields.names = names;
-  fields.acceptEmpty = acceptEmpty;
-}
-
-const FormatEntry* FormatRegistry::Find(const AString& name) const {
-  const Entries::const_iterator found = entries_.find(name);
-  return found == entries_.end() ? nullptr : &found->second;
+  // The new prototype's reference, moved into the entry; the entry's old one, moved out of it
+  // and released after the lock.
+  VarData incoming(local.value);
+  VarData replaced = VarData::Missing();
+  {
+    const std::lock_guard<WriterFirstSharedMutex> writing(lock_);
+    Entries::iterator entry = entries_.lower_bound(name);
+    if (entry == entries_.end() || name < entry->first) {
+      try {
+        entry = entries_.emplace_hint(entry, std::piecewise_construct, std::forward_as_tuple(name),
+                                      std::forward_as_tuple());
+      } catch (...) {
+        SIMapDestroy(names);
+        throw;
+      }
+    }
+    FormatEntry& fields = entry->second;
+    replaced = std::move(fields.prototype);
+    fields.prototype = std::move(incoming);
+    std::swap(fields.names, names);  // `names` now holds the entry's old handle
+    fields.acceptEmpty = acceptEmpty;
+  }
+  SIMapDestroy(names);
 }
 
 extern "C" {
 
 void VDTStartFormats() { Formats().Start(); }
 
-// Running out of memory registers nothing and leaves the registry as it was.
+// Whatever goes wrong registers nothing and leaves the registry as it was: running out of memory,
+// and anything a client's guts raise while the format name is read. No exception leaves an
+// export.
 void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty) {
   try {
     Formats().Add(*format, static_cast<uint8_t>(acceptEmpty) != 0);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
   }
 }
 

@@ -1,17 +1,22 @@
 // FormatRegistry: the process-wide map from format names to formats, and its start count.
 //
-// No lock guards it: callers serialise the four format exports with one another. Names are
-// AString keys, so lookups ignore letter case and a key keeps the spelling it was first
-// registered under.
+// Any thread may call any of the four format exports at any time. Start, Add and Clear change the
+// registry under the writer side of one shared mutex; checks read it under the shared side, so
+// they wait for no other check, and each sees the registry either before or after a concurrent
+// change, never part-way through one. Names are AString keys, so lookups ignore letter case and a
+// key keeps the spelling it was first registered under.
 #ifndef VAROK_SRC_FORMATS_FORMAT_REGISTRY_H
 #define VAROK_SRC_FORMATS_FORMAT_REGISTRY_H
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 
 #include "formats/format_entry.h"
 #include "frame/allocation.h"
+#include "frame/writer_first_shared_mutex.h"
 #include "varok/astring.h"
 #include "varok/named_value.h"
 
@@ -19,38 +24,42 @@ namespace varok {
 
 class FormatRegistry {
  public:
-  FormatRegistry() : entries_() {}
-  // Runs at unload, after RefCountLock is gone. Entries still registered then are left
-  // unreleased, see the definition.
-  ~FormatRegistry();
+  FormatRegistry() = default;
+  // Runs at unload: entries still registered then are released like those a clear removes.
+  ~FormatRegistry() = default;
   FormatRegistry(const FormatRegistry&) = delete;
   FormatRegistry& operator=(const FormatRegistry&) = delete;
 
   // Counts one more user.
-  void Start() noexcept { ++startCount_; }
+  void Start();
 
   // Counts one user less; removes every entry when the count becomes 0. At 0 already (a clear
   // without a start) it changes nothing: the count never goes below 0.
-  void Clear() noexcept;
+  void Clear();
 
   // Registers `format` under its format name, or replaces the three fields of the entry whose
-  // name equals it ignoring case. Raises std::bad_alloc when memory runs out, leaving the
-  // registry as it was.
+  // name equals it ignoring case. Raises std::bad_alloc when memory runs out, and passes on
+  // whatever the value's guts raise, leaving the registry as it was.
   void Add(const NamedValue& format, bool acceptEmpty);
 
-  // The entry registered under `name` (letter case ignored), or null. Borrowed: valid until the
-  // next Add or Clear.
-  const FormatEntry* Find(const AString& name) const;
+  // Answers `read(entry)`, where entry is the one registered under `name` (letter case ignored)
+  // or null. The entry is neither replaced nor removed until `read` returns; its names handle
+  // always has a map body, so lookups through it only read. `read` must not call Start, Add or
+  // Clear, which would wait for it to return.
+  template <class Read>
+  bool ReadEntry(const AString& name, Read&& read) const {
+    const std::shared_lock<WriterFirstSharedMutex> reading(lock_);
+    const Entries::const_iterator found = entries_.find(name);
+    return read(found == entries_.end() ? nullptr : &found->second);
+  }
 
  private:
   using Entries = std::map<AString, FormatEntry, std::less<AString>,
                            SeamAllocator<std::pair<const AString, FormatEntry>>>;
 
-  int32_t startCount_ = 0;  // never below 0
-  // In a union so that only the destructor decides whether the entries are destroyed.
-  union {
-    Entries entries_;
-  };
+  mutable WriterFirstSharedMutex lock_;  // guards both members below
+  int32_t startCount_ = 0;               // never below 0
+  Entries entries_;
 };
 
 // The process-wide registry, constructed during load (src/process_objects.cpp).

@@ -20,11 +20,17 @@ void* AllocateBlock(size_t bytes) noexcept {
 }
 
 void FreeBlock(void* block) noexcept {
+  RetireBlock(block);
+  std::free(block);
+}
+
+void RetireBlock(void* block) noexcept {
   if (!block) return;
   if (const AllocationObserver* watching = observer.load(std::memory_order_acquire))
     watching->freed(block);
-  std::free(block);
 }
+
+void FreeRetiredBlock(void* block) noexcept { std::free(block); }
 
 void SetAllocationObserver(const AllocationObserver* watching) noexcept {
   observer.store(watching, std::memory_order_release);

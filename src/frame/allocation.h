@@ -14,6 +14,11 @@ void* AllocateBlock(size_t bytes) noexcept;
 // The run-time's free; null does nothing.
 void FreeBlock(void* block) noexcept;
 
+// A block given up in two steps, for memory kept a while after its owner is done with it: from
+// RetireBlock on it counts as freed (an observer is told); FreeRetiredBlock gives it back.
+void RetireBlock(void* block) noexcept;
+void FreeRetiredBlock(void* block) noexcept;
+
 // Observes every allocation while installed (test builds only; null in production).
 struct AllocationObserver {
   bool (*shouldFail)(size_t bytes);  // called before each allocation; true fails it

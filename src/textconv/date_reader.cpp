@@ -100,6 +100,8 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
 }  // namespace
 
 bool TextToDate(const char* text, double* days) { return ScanValue<DateMachine>(text, days); }
-bool TextToDate(const WideChar* text, double* days) { return ScanValue<DateMachine>(text, days); }
+bool WideTextToDate(const WideChar* text, double* days) {
+  return ScanValue<DateMachine>(text, days);
+}
 
 }  // namespace varok

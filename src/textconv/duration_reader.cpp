@@ -121,7 +121,7 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
 bool TextToDuration(const char* text, double* days) {
   return ScanValue<DurationMachine>(text, days);
 }
-bool TextToDuration(const WideChar* text, double* days) {
+bool WideTextToDuration(const WideChar* text, double* days) {
   return ScanValue<DurationMachine>(text, days);
 }
 

@@ -23,11 +23,23 @@ namespace varok {
 // or "/"), which a duration never accepts; after any unit but a separator or a blank the date
 // reader rejects before its end steps (so before it would ask for the reference year). Only a
 // blank leaves both to try.
+namespace look_ahead_detail {
+// The two readers by the width of their text.
+inline bool ReadDuration(const char* text, double* days) { return TextToDuration(text, days); }
+inline bool ReadDuration(const WideChar* text, double* days) {
+  return WideTextToDuration(text, days);
+}
+inline bool ReadDate(const char* text, double* days) { return TextToDate(text, days); }
+inline bool ReadDate(const WideChar* text, double* days) { return WideTextToDate(text, days); }
+}  // namespace look_ahead_detail
+
 template <typename Unit>
 inline bool TextToTimeAfterDigits(const Unit* text, const Unit* next, double* days) {
-  if (*next == Unit('-') || *next == Unit('/')) return TextToDate(text, days);
-  if (*next != Unit(' ')) return TextToDuration(text, days);
-  return TextToDuration(text, days) || TextToDate(text, days);
+  using look_ahead_detail::ReadDate;
+  using look_ahead_detail::ReadDuration;
+  if (*next == Unit('-') || *next == Unit('/')) return ReadDate(text, days);
+  if (*next != Unit(' ')) return ReadDuration(text, days);
+  return ReadDuration(text, days) || ReadDate(text, days);
 }
 
 namespace look_ahead_detail {

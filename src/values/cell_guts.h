@@ -10,6 +10,7 @@ namespace varok {
 
 class CellGuts final : public GutsObject<CellGuts, IVarDataCell> {
  public:
+  static constexpr char kClassName[] = "CellGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IVarDataCell, false}, {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}};
 

@@ -5,16 +5,21 @@
 //     static constexpr InterfaceEntry kInterfaces[] = {...};  // answered ids, in test order
 //   };
 //
-// The count starts at 1, owned by the creator. AddRef and Release change it under RefCountLock;
-// the Release that brings it to 0 deletes the object as Derived (so Derived must be final), after
-// the lock has been left. Objects come from the allocation seam: create them with
-// `Derived::Make(...)`, which answers null when memory runs out and records the class as one of
-// the library's own (values/own_guts.h).
+// The count starts at 1, owned by the creator. Each object has its own atomic count, changed
+// without a lock: AddRef needs no ordering (a thread can only add to a count it already holds a
+// share of), while Release is acquire-release, so that the thread whose Release brings the count
+// to 0 sees every write the other holders made before their own releases. That Release deletes
+// the object as Derived (so Derived must be final). Objects come from the allocation seam:
+// create them with `Derived::Make(...)`, which answers null when memory runs out and records the
+// class as one of the library's own (values/own_guts.h).
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
+#include <atomic>
+#include <cstdint>
+
 #include "frame/allocation.h"
-#include "frame/ref_count_lock.h"
+#include "values/freed_guts.h"
 #include "values/own_guts.h"
 #include "varok/debug_check.h"
 #include "varok/guts.h"
@@ -31,7 +36,7 @@ struct InterfaceEntry {
 };
 
 template <class Derived, class Primary, class Secondary = NoSecondInterface>
-class GutsObject : public Primary, public Secondary, public SeamAllocated {
+class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<Derived, Secondary> {
  public:
   // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
   // answers kS_OK. Otherwise stores null and answers kE_NOINTERFACE.
@@ -56,12 +61,14 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
     return made;
   }
 
-  uint32_t VRK_STDCALL AddRef() override { return static_cast<uint32_t>(CountUp(count_)); }
+  uint32_t VRK_STDCALL AddRef() override {
+    return static_cast<uint32_t>(count_.fetch_add(1, std::memory_order_relaxed) + 1);
+  }
 
   uint32_t VRK_STDCALL Release() override {
-    int32_t remaining = CountDown(count_);
-    VRK_DEBUG_CHECK(remaining >= 0,
-                    "Release below zero: a reference given back that was never held");
+    const int32_t remaining = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    VRK_GUTS_CHECK(remaining >= 0, Derived,
+                   "Release below zero: a reference given back that was never held");
     if (remaining == 0) delete static_cast<Derived*>(this);
     return static_cast<uint32_t>(remaining);
   }
@@ -85,7 +92,7 @@ class GutsObject : public Primary, public Secondary, public SeamAllocated {
  private:
   void* SecondPointer() { return static_cast<Secondary*>(this); }
 
-  int32_t count_ = 1;
+  std::atomic<int32_t> count_{1};
 };
 
 }  // namespace varok

@@ -9,6 +9,7 @@ namespace varok {
 
 class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
  public:
+  static constexpr char kClassName[] = "RawGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataRaw, false}};
 

@@ -9,9 +9,12 @@
 #define VAROK_SRC_VALUES_TABLE_READING_H
 
 #include <cstdint>
+#include <vector>
 
+#include "values/own_ansi_text.h"
 #include "values/own_guts.h"
 #include "values/vector_guts.h"
+#include "varok/member_names.h"
 #include "varok/named_value.h"
 #include "varok/vardata.h"
 
@@ -45,6 +48,23 @@ inline VarData ItemOfCopy(const VarData& record, uint32_t m) {
   return Item(outer, m);
 }
 
+// The text of the member name that header element `element` gives, or null for the empty name,
+// as MemberNames reads it from the copy that GetAt hands out: a copy is made, and the element read
+// through its interface, only when its guts are a client's; the library's own ANSI text is read
+// in place.
+inline const char* MemberNameText(const VarData& element) {
+  IVarDataGuts* guts = element.Guts();
+  const char* text = nullptr;
+  if (guts && !MadeByLibrary(guts)) {
+    const VarData copy(element);
+    AnsiText(copy, &text);
+  } else if (element.Kind() == KindAnsi) {
+    text = guts ? OwnAnsiText(guts) : "";
+    if (!text) AnsiText(element, &text);  // another of the library's own classes: refused
+  }
+  return text;
+}
+
 }  // namespace table_reading_detail
 
 // RecordCount(table).
@@ -67,6 +87,34 @@ inline uint16_t TableMemberKind(const VarData& table, uint32_t record, uint32_t 
   if (!cells) return ItemOfCopy(*row, member + 1).Kind();
   const VarData* cell = cells->ElementInPlace(member + 1);
   return cell ? ElementKind(*cell) : KindMissing;
+}
+
+// MemberNames<Allocator>(table). The checks of many threads read one registered prototype's
+// header: read in place, its names cost no count change on the objects they all share.
+template <class Allocator>
+std::vector<AString, Allocator> TableMemberNames(const VarData& table) {
+  using namespace table_reading_detail;
+  const VectorGuts* rows = OwnSequence(table);
+  const VarData* headerElement = rows ? rows->ElementInPlace(0) : nullptr;
+  const VectorGuts* header = headerElement && headerElement->Kind() == KindSequence
+                                 ? OwnSequence(*headerElement)
+                                 : nullptr;
+  if (!header) {
+    // No header (no names), or one that is no own sequence: read as MemberNames reads it.
+    if (rows && !headerElement) return {};
+    return MemberNames<Allocator>(table);
+  }
+  std::vector<AString, Allocator> names;
+  const uint32_t size = header->Size();
+  if (size > 1) names.reserve(size - 1);
+  for (uint32_t i = 1; i < size; ++i) {
+    const char* text = MemberNameText(*header->ElementInPlace(i));
+    if (text)
+      names.emplace_back(text);
+    else
+      names.emplace_back();
+  }
+  return names;
 }
 
 }  // namespace varok

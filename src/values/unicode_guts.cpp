@@ -18,6 +18,7 @@ const WideChar kEmptyWideText[] = {0};
 
 class UnicodeGuts final : public GutsObject<UnicodeGuts, IVarDataUnicode> {
  public:
+  static constexpr char kClassName[] = "UnicodeGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataUnicode, false}};
 

@@ -20,6 +20,7 @@ namespace varok {
 class VectorGuts final
     : public SequenceSlots<VectorGuts, GutsObject<VectorGuts, IVarDataSequence>> {
  public:
+  static constexpr char kClassName[] = "VectorGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataSequence, false}};
 

@@ -7,6 +7,7 @@
 
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
+#include "varok/member_names.h"
 #include "varok/named_value.h"
 #include "varok/sequence_slots.h"
 
@@ -111,6 +112,36 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
     VDTCheckFormat("C", &c.value);
     EXPECT_EQ(log, expected) << c.label;
   }
+}
+
+// The prototype's member names are read in place from the library's own header and texts; a
+// client's guts among the names, or a client's header, see the calls of the public MemberNames.
+TEST_F(RegistryTest, ClientGutsInThePrototypesHeaderSeeThePublicMemberNamesCalls) {
+  CallLog log;
+  const VarData header =
+      Sequence({Ansi("H"), Ansi("a"), Logged(Sequence({}), &log, kClientKind), Ansi("b")});
+  struct Case {
+    const char* label;
+    VarData table;
+  };
+  const Case cases[] = {
+      {"a client's guts among the names", Sequence({header, Record({Double(0)})})},
+      {"a client's header", Sequence({Logged(header, &log), Record({Double(0)})})},
+  };
+  const NamedValue value =
+      Named(Sequence({Sequence({Ansi("H")}), Record({Double(1)})}), {{"a", 0}, {"", 1}, {"b", 2}});
+  for (const Case& c : cases) {
+    log.clear();
+    EXPECT_EQ(MemberNames(c.table).size(), 3u) << c.label;
+    const CallLog expected = log;
+    EXPECT_FALSE(expected.empty()) << c.label;
+    const NamedValue format = Named(c.table, {{"a", 0}, {"", 1}, {"b", 2}});
+    VDTAddFormat(&format, 0);
+    log.clear();
+    EXPECT_TRUE(VDTCheckFormat("H", &value)) << c.label;
+    EXPECT_EQ(log, expected) << c.label;
+  }
+  EmptyRegistry();  // while the log the registered client's guts write to still exists
 }
 
 // Tables of the library's own sequences, texts and plain values, read in place: kinds that agree,

@@ -1,8 +1,8 @@
-// VDTCheckFormat when something inside the check raises: it answers false, whatever was raised,
-// and lets nothing out. The value's table is a client's own sequence guts that raises when its
-// records are read. Built with the library linked in, so that the client's exception can pass
-// through the library's frames on every platform (a self-contained varok.dll has its own
-// unwinder, and no exception crosses it).
+// VDTCheckFormat and VDTAddFormat when something inside them raises: the check answers false,
+// the registration registers nothing, whatever was raised, and neither lets anything out. The
+// value's table holds a client's own sequence guts that raises when its elements are read. Built
+// with the library linked in, so that the client's exception can pass through the library's frames
+// on every platform (a self-contained varok.dll has its own unwinder, and no exception crosses it).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,11 +20,12 @@ namespace {
 
 using namespace varok_test;
 
-// A sequence that answers element 0 from `inner` and raises for any other element.
+// A sequence that answers the elements below `firstRaising` from `inner` and raises for the
+// others.
 class RaisingSequence final : public SequenceSlots<RaisingSequence> {
  public:
-  RaisingSequence(const VarData& inner, std::function<void()> raise)
-      : inner_(inner), raise_(std::move(raise)) {}
+  RaisingSequence(const VarData& inner, std::function<void()> raise, uint32_t firstRaising = 1)
+      : inner_(inner), raise_(std::move(raise)), firstRaising_(firstRaising) {}
 
   HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IVarDataGuts || iid == IID_IVarDataSequence) {
@@ -45,7 +46,7 @@ class RaisingSequence final : public SequenceSlots<RaisingSequence> {
   double VRK_STDCALL ToDouble() override { return 0.0; }
   int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
   VarData ElementAt(uint32_t index) {
-    if (index != 0) raise_();
+    if (index >= firstRaising_) raise_();
     return SequenceOf(inner_)->GetAt(index);
   }
   void StoreAt(uint32_t, VarData&) {}
@@ -57,30 +58,53 @@ class RaisingSequence final : public SequenceSlots<RaisingSequence> {
   uint32_t count_ = 1;
   VarData inner_;
   std::function<void()> raise_;
+  uint32_t firstRaising_;
 };
 
 using FormatCheckException = RegistryTest;
 
+struct RaiseCase {
+  const char* raised;
+  std::function<void()> raise;
+};
+const RaiseCase kRaiseCases[] = {
+    {"std::bad_alloc", [] { throw std::bad_alloc(); }},
+    {"std::length_error", [] { throw std::length_error("too long"); }},
+    {"std::runtime_error", [] { throw std::runtime_error("client"); }},
+    {"an int", [] { throw 7; }},
+};
+
 TEST_F(FormatCheckException, AnythingRaisedInsideTheCheckAnswersFalse) {
-  struct Case {
-    const char* raised;
-    std::function<void()> raise;
-  } cases[] = {
-      {"std::bad_alloc", [] { throw std::bad_alloc(); }},
-      {"std::length_error", [] { throw std::length_error("too long"); }},
-      {"std::runtime_error", [] { throw std::runtime_error("client"); }},
-      {"an int", [] { throw 7; }},
-  };
   const NamedValue format = Table("F", {"a"}, {{Double(1)}});
   VDTAddFormat(&format, 0);
   const NamedValue plain = Table("F", {"a"}, {{Double(2)}});
   ASSERT_TRUE(VDTCheckFormat("F", &plain)) << "the same table read without raising conforms";
-  for (const Case& c : cases) {
+  for (const RaiseCase& c : kRaiseCases) {
     NamedValue raising = plain;
     raising.value = VarData::Adopt(KindSequence, new RaisingSequence(plain.value, c.raise));
     bool answer = true;
     EXPECT_NO_THROW(answer = VDTCheckFormat("F", &raising)) << c.raised;
     EXPECT_FALSE(answer) << c.raised;
+  }
+}
+
+// The registration reads the format name from the header, which raises here: nothing is
+// registered or replaced, the header's references are all given back, and the call returns.
+TEST_F(FormatCheckException, AnythingRaisedInsideARegistrationChangesNothing) {
+  const NamedValue format = Table("F", {"a"}, {{Double(1)}});
+  VDTAddFormat(&format, 0);
+  const NamedValue plain = Table("F", {"a"}, {{Double(2)}});
+  const NamedValue other = Table("F", {"a"}, {{Bool(true)}});
+  for (const RaiseCase& c : kRaiseCases) {
+    // A table "F" that would take the format over (a boolean member) if it could be read.
+    NamedValue raising = other;
+    auto* header = new RaisingSequence(Item(other.value, 0), c.raise, 0);
+    raising.value = Sequence({VarData::Adopt(KindSequence, header), Record({Bool(true)})});
+    header->AddRef();
+    EXPECT_NO_THROW(VDTAddFormat(&raising, 0)) << c.raised;
+    EXPECT_EQ(header->Release(), 1u) << c.raised << ": the registration holds no reference";
+    EXPECT_TRUE(VDTCheckFormat("F", &plain)) << c.raised << ": the old format is still in place";
+    EXPECT_FALSE(VDTCheckFormat("F", &other)) << c.raised;
   }
 }
 

@@ -1,10 +1,9 @@
 // A fresh copy of the production library: its start count begins at 0, and formats still
-// registered when it unloads are left unreleased, as their guts' Release would enter the
-// reference-count lock that the library has deleted by then.
+// registered when it unloads are released then, as a clear would release them: nothing a guts'
+// Release needs is gone by that time.
 #include <gtest/gtest.h>
 
 #include "formats/table_builder.h"
-#include "support/deliberate_leak.h"
 #include "support/dynamic_library.h"
 #include "support/fake_guts.h"
 #include "varok/named_value.h"
@@ -19,7 +18,7 @@ Function* Export(void* library, const char* name) {
   return reinterpret_cast<Function*>(varok_test::FindSymbol(library, name));
 }
 
-TEST(FormatUnload, EntriesLeftAtUnloadKeepTheirReferences) {
+TEST(FormatUnload, EntriesLeftAtUnloadAreReleased) {
   void* library = varok_test::OpenLibrary(VAROK_LIBRARY_PATH);
   ASSERT_NE(library, nullptr);
   auto addFormat = Export<decltype(VDTAddFormat)>(library, "VDTAddFormat");
@@ -35,10 +34,7 @@ TEST(FormatUnload, EntriesLeftAtUnloadKeepTheirReferences) {
   {
     NamedValue format;
     format.value = VarData::Adopt(GutsFlag | 9, guts);
-    {
-      varok_test::DeliberateLeak kept;  // the entry stays allocated when the library is unloaded
-      addFormat(&format, 1);
-    }
+    addFormat(&format, 1);
     ASSERT_TRUE(checkFormat("", &format));
 
     clearFormats();  // without a start: changes nothing
@@ -46,11 +42,10 @@ TEST(FormatUnload, EntriesLeftAtUnloadKeepTheirReferences) {
     EXPECT_TRUE(checkFormat("", &format)) << "no clear brought the count to 0";
     EXPECT_EQ(guts->Count(), 2) << "the registry holds one reference";
   }
-  EXPECT_TRUE(varok_test::CloseLibrary(library));
   ASSERT_FALSE(destroyed);
-  EXPECT_EQ(guts->Count(), 1) << "unloading left the registered reference unreleased";
-  guts->Release();
-  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(guts->Count(), 1) << "the registry's reference is the last";
+  EXPECT_TRUE(varok_test::CloseLibrary(library));
+  EXPECT_TRUE(destroyed) << "unloading released the registered reference";
 }
 
 }  // namespace

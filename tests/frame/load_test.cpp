@@ -81,7 +81,7 @@ TEST(Load, LoadAndUnloadCreatesTheProcessObjectsAndIsSilent) {
 // The process-wide objects of a loaded copy, counted by its own layer: a copy of the testing
 // build (the same objects as the production library, plus the hooks that report the counts),
 // loaded beside the one this program links.
-TEST(Load, ALoadedCopyHoldsRefCountLockAndTheTaskAllocator) {
+TEST(Load, ALoadedCopyHoldsItsLocksAndTheTaskAllocator) {
   void* library = varok_test::OpenLibrary(VAROK_LOADABLE_TESTING_LIBRARY_PATH);
   ASSERT_NE(library, nullptr);
   auto criticalSections = reinterpret_cast<CountFunction>(
@@ -93,7 +93,7 @@ TEST(Load, ALoadedCopyHoldsRefCountLockAndTheTaskAllocator) {
   EXPECT_NE(reinterpret_cast<void*>(criticalSections),
             reinterpret_cast<void*>(&vrk_testing_LiveCriticalSections))
       << "a copy of its own, not the linked one";
-  EXPECT_GE(criticalSections(), 1u) << "RefCountLock exists once loaded";
+  EXPECT_GE(criticalSections(), 2u) << "the thread registry's two locks exist once loaded";
   EXPECT_EQ(taskAllocator(), 1u) << "the task allocator is held from load to unload";
   EXPECT_TRUE(varok_test::CloseLibrary(library));
 }

@@ -13,7 +13,12 @@
 #include "varok/astring.h"
 #include "varok/entry_table.h"
 #include "varok/exports.h"
+#include "varok/formats.h"
+#include "varok/guts_ptr.h"
+#include "varok/name_map.h"
 #include "varok/named_value.h"
+#include "varok/table.h"
+#include "varok/value_factories.h"
 #include "varok/vardata.h"
 
 using namespace varok;
@@ -442,6 +447,70 @@ void ThreadRegistry() {
 
 }  // namespace
 
+// The inline layer compiled by this module: every handle operation with its exact counts, the
+// factories, a table built and checked, and the lookup that finds a stored -1.
+void InlineLayer() {
+  IVarDataSequence* raw = NewVectorGuts();
+  {
+    GutsPtr<IVarDataSequence> shared = GutsPtr<IVarDataSequence>::Share(raw);
+    MSVC_CHECK_EQ(RefCount(raw), 2);
+    GutsPtr<IVarDataSequence> copy(shared);
+    MSVC_CHECK_EQ(RefCount(raw), 3);
+    GutsPtr<IVarDataSequence> moved(static_cast<GutsPtr<IVarDataSequence>&&>(copy));
+    MSVC_CHECK_EQ(RefCount(raw), 3);
+    MSVC_CHECK(!copy);
+    GutsPtr<IVarDataSequence>& same = moved;
+    moved = same;
+    MSVC_CHECK_EQ(RefCount(raw), 3);
+    GutsPtr<IVarDataGuts> common = moved.As<IVarDataGuts>();
+    MSVC_CHECK_EQ(RefCount(raw), 4);
+    MSVC_CHECK(!moved.As<IVarDataCell>());
+    MSVC_CHECK_EQ(RefCount(raw), 4);
+    IVarDataSequence* detached = moved.Detach();
+    MSVC_CHECK_EQ(RefCount(raw), 4);
+    moved.Attach(detached);
+    MSVC_CHECK_EQ(RefCount(raw), 4);
+    common.Reset();
+    MSVC_CHECK_EQ(RefCount(raw), 3);
+  }
+  MSVC_CHECK_EQ(RefCount(raw), 1);
+  MSVC_CHECK_EQ(raw->Release(), 0);
+
+  const VarData hello = AnsiValue("hELLO wORLD");
+  const GutsPtr<IAnsiGuts> operations = AnsiOperations(hello);
+  MSVC_CHECK(operations);
+  MSVC_CHECK_EQ(RefCount(hello.Guts()), 2);
+  const VarData title = AdoptAnsi(operations->Capitalize());
+  MSVC_CHECK_EQ(RefCount(title.Guts()), 1);
+  const char* text = nullptr;
+  MSVC_CHECK(AnsiText(title, &text) && SameText(text, "Hello World"));
+  const VarData sequence = SequenceValue({VarData::Double(1), hello});
+  MSVC_CHECK_EQ(ValueSize(sequence), 2);
+  MSVC_CHECK_EQ(RefCount(hello.Guts()), 3);
+
+  const NamedValue point =
+      BuildTable("Point", {"x", "y", "label"}, {{1.5, 2, "origin"}, {3, missing, "far"}});
+  const NamedValue other = BuildTable("point", {"label", "x", "y"}, {{"a", 0, 0}, {"b", 1, "c"}});
+  const NamedValue wrongKind = BuildTable("Point", {"x", "y", "label"}, {{1.5, "2", "origin"}});
+  {
+    FormatsInUse formats;
+    RegisterFormat(point, false);
+    MSVC_CHECK(Conforms("Point", point));
+    MSVC_CHECK(Conforms("Point", other));
+    MSVC_CHECK(!Conforms("Point", wrongKind));
+  }
+  MSVC_CHECK(!Conforms("Point", point));
+  MSVC_CHECK(AnsiText(Member(point, 1, "LABEL"), &text) && SameText(text, "far"));
+
+  NameMap names{"x", "y"};
+  names.Insert("unset", -1);
+  MSVC_CHECK(names.Find("Y").found && names.Find("Y").index == 1);
+  MSVC_CHECK(names.Find("UNSET").found && names.Find("UNSET").index == -1);
+  MSVC_CHECK(!names.Find("z").found);
+  MSVC_CHECK_EQ(names.Size(), 3);
+  MSVC_CHECK(AString("Width") == AString("WIDTH"));
+}
+
 extern "C" int ClientMain() {
   msvc_test::RunGroup("exports: memory and the EntryTable", &MemoryAndEntryTable);
   msvc_test::RunGroup("common slots, identity, text values", &CommonSlotsAndIdentity);
@@ -453,6 +522,7 @@ extern "C" int ClientMain() {
   msvc_test::RunGroup("SIMap with a key text of this module", &NameMapWithClientKey);
   msvc_test::RunGroup("formats: a table built through SetAt", &Formats);
   msvc_test::RunGroup("thread registry with real threads", &ThreadRegistry);
+  msvc_test::RunGroup("the inline layer: handles, factories, tables, name lookups", &InlineLayer);
   const int failures = msvc_test::FailureCount();
   printf(failures == 0 ? "msvc client: PASSED\n" : "msvc client: FAILED (%d checks)\n", failures);
   fflush(nullptr);

@@ -1,11 +1,13 @@
 // Reference counts under load: many threads copy, assign, read and destroy values that share
 // guts objects (strings, byte blocks, cells, nested sequences), for many thousands of operations
-// each. Every count change of every guts goes through the one process-wide lock, so at the end each
-// count must be exactly what it was before the threads started, and releasing the shared values
-// must free every object. Run under TSan (linux-x64-tsan) this is also the check that the counting
-// is free of data races.
+// each. Every count is an atomic of its own object, so at the end each count must be exactly what
+// it was before the threads started, and releasing the shared values must free every object. Run
+// under TSan (linux-x64-tsan) this is also the check that the counting is free of data races, and
+// that the thread whose Release destroys an object sees what other threads wrote into it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -131,6 +133,38 @@ TEST(ReferenceCountStress, CountsAreExactAfterManyThreadsShareGuts) {
         << kThreads << " threads x " << kOperationsPerThread << " operations";
   }
   EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "every shared object is freed with its last value";
+}
+
+// A sequence held by two threads: one writes elements into it and lets go, the other only lets
+// go, so the last Release, which destroys the elements, often runs on the thread that wrote none
+// of them. Nothing but the count orders the writes before the destruction (the threads meet only
+// before the writes), so under TSan this fails unless Release orders them. The thread that does
+// not write waits a little before its Release, to be the last one more often than not.
+TEST(ReferenceCountStress, TheLastReleaseSeesWhatAnotherThreadWrote) {
+  const int64_t live = vrk_testing_LiveBlocks();
+  constexpr unsigned kRounds = 200;
+  unsigned lastOnTheOtherThread = 0;
+  for (unsigned round = 0; round < kRounds; ++round) {
+    IVarDataSequence* shared = NewVectorGuts();
+    ASSERT_NE(shared, nullptr);
+    shared->AddRef();  // one reference for each thread
+    std::atomic<bool> go{false};
+    uint32_t otherRemaining = 1;
+    std::thread other([&] {
+      while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      otherRemaining = shared->Release();
+    });
+    go.store(true, std::memory_order_release);
+    for (uint32_t i = 0; i < 4; ++i)
+      shared->SetAt(i, VarData::Adopt(KindAnsi, NewAnsiGuts("written by the first thread")));
+    const uint32_t writerRemaining = shared->Release();
+    other.join();
+    EXPECT_EQ(writerRemaining + otherRemaining, 1u) << "round " << round << ": one Release is last";
+    if (otherRemaining == 0) ++lastOnTheOtherThread;
+  }
+  EXPECT_GT(lastOnTheOtherThread, 0u) << "the last Release never ran on the other thread";
+  EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "every sequence and its elements are freed";
 }
 
 }  // namespace

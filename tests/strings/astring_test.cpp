@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "hand_made_text.h"
 #include "strings/key_prefix.h"
@@ -335,6 +336,34 @@ TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
     const KeyPrefix px = PrefixOf(x.CStr(), x.Length()), py = PrefixOf(y.CStr(), y.Length());
     ASSERT_EQ(Sign(ComparePrefixed(x, px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
   }
+}
+
+TEST(AStringEquality, EqualMeansNeitherOrdersFirst) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {{"Width", "WIDTH", true}, {"", "", true},      {"abc", "abd", false},
+               {"ab", "abc", false},     {"a[", "A{", false}, {"x", "", false}};
+  for (const auto& c : cases) {
+    const AString a(c.a), b(c.b);
+    EXPECT_EQ(a == b, c.equal) << c.a << " == " << c.b;
+    EXPECT_EQ(b == a, c.equal) << c.b << " == " << c.a;
+    EXPECT_EQ(a != b, !c.equal) << c.a << " != " << c.b;
+    EXPECT_EQ(a == b, !(a < b) && !(b < a)) << c.a << " and " << c.b;
+  }
+}
+
+TEST(AStringFromAView, CopiesExactlyTheViewsCharacters) {
+  const std::string text("key\0tail", 8);
+  const AString whole{std::string_view(text)};
+  EXPECT_EQ(whole.Length(), 8u) << "a NUL inside the view is copied";
+  EXPECT_EQ(std::memcmp(whole.CStr(), text.data(), 8), 0);
+  EXPECT_EQ(whole.CStr()[8], '\0');
+  const AString part{std::string_view(text).substr(0, 3)};
+  EXPECT_STREQ(part.CStr(), "key") << "a view that ends before a NUL";
+  EXPECT_EQ(AString(std::string_view()).Length(), 0u);
+  EXPECT_EQ(AString(std::string_view()).Capacity(), 0u) << "no buffer for an empty view";
 }
 
 }  // namespace

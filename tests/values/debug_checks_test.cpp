@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 
 #include "values/guts_object.h"
+#include "varok/astring.h"
 #include "varok/debug_check.h"
 #include "varok/exports.h"
+#include "varok/named_value.h"
 #include "varok/vardata.h"
 
 // Inside namespace varok, so that the library's GUID and IUnknown win over windows.h's.
@@ -17,6 +20,7 @@ namespace {
 // last one reaches the count instead of freed memory.
 class KeptGuts final : public GutsObject<KeptGuts, IVarDataRaw> {
  public:
+  static constexpr char kClassName[] = "KeptGuts";
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataRaw, false}};
   static void operator delete(void*) noexcept {}
@@ -38,7 +42,7 @@ TEST_F(DebugChecks, AReleaseBelowZeroEndsTheProcess) {
   alignas(KeptGuts) static unsigned char storage[sizeof(KeptGuts)];
   IVarDataRaw* guts = ::new (storage) KeptGuts;
   EXPECT_EQ(guts->Release(), 0u);
-  EXPECT_DEATH(guts->Release(), "Release below zero");
+  EXPECT_DEATH(guts->Release(), "KeptGuts: Release below zero");
 }
 
 TEST_F(DebugChecks, AdoptingUnderAKindWithoutGutsFlagEndsTheProcess) {
@@ -58,6 +62,107 @@ TEST_F(DebugChecks, ComparingGutsOfTwoClassesUnderOneKindEndsTheProcess) {
   EXPECT_DEATH(cell.Compare(raw), "guts of another class");
   VarData sameClass = VarData::Adopt(kKind, NewRawGuts(bytes, 1));
   EXPECT_GT(raw.Compare(sameClass), 0) << "guts of one class compare as ever";
+}
+
+// Each class's freed objects keep a table whose every slot ends the process naming the class.
+TEST_F(DebugChecks, ACallAfterTheLastReleaseEndsTheProcessNamingTheClass) {
+  const uint8_t bytes[] = {1};
+  const VarData inner = VarData::Double(1.0);
+  const WideChar wide[] = {'w', 0};
+  const struct {
+    const char* name;
+    IVarDataGuts* (*make)(const uint8_t*, const VarData&, const WideChar*);
+  } classes[] = {
+      {"AnsiGuts",
+       [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
+         return NewAnsiGuts("a");
+       }},
+      {"UnicodeGuts",
+       [](const uint8_t*, const VarData&, const WideChar* w) -> IVarDataGuts* {
+         return NewUnicodeGuts(w);
+       }},
+      {"VectorGuts",
+       [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
+         return NewVectorGuts();
+       }},
+      {"RawGuts",
+       [](const uint8_t* b, const VarData&, const WideChar*) -> IVarDataGuts* {
+         return NewRawGuts(b, 1);
+       }},
+      {"CellGuts",
+       [](const uint8_t*, const VarData& v, const WideChar*) -> IVarDataGuts* {
+         return NewCellGuts(0, 0, &v);
+       }},
+  };
+  for (const auto& c : classes) {
+    const std::string message =
+        std::string(c.name) + ": a call on the object after its last Release";
+    EXPECT_DEATH(
+        {
+          IVarDataGuts* guts = c.make(bytes, inner, wide);
+          guts->Release();
+          guts->ToBool();
+        },
+        message)
+        << c.name;
+    EXPECT_DEATH(
+        {
+          IVarDataGuts* guts = c.make(bytes, inner, wide);
+          guts->Release();
+          guts->Release();
+        },
+        message)
+        << c.name << ", released once too often";
+  }
+}
+
+TEST_F(DebugChecks, TheSecondInterfaceOfAFreedStringIsPoisonedToo) {
+  EXPECT_DEATH(
+      {
+        IVarDataAnsi* text = NewAnsiGuts("Beta");
+        IAnsiGuts* operations = nullptr;
+        text->QueryInterface(IID_IAnsiGuts, reinterpret_cast<void**>(&operations));
+        text->Release();
+        operations->Release();
+        operations->Text();
+      },
+      "AnsiGuts: a call on the object after its last Release");
+}
+
+TEST_F(DebugChecks, AdoptingOnePointerTwiceEndsTheProcessAtTheSecondRelease) {
+  EXPECT_DEATH(
+      {
+        IVarDataSequence* sequence = NewVectorGuts();
+        VarData first = VarData::Adopt(KindSequence, sequence);
+        VarData second = VarData::Adopt(KindSequence, sequence);
+      },
+      "VectorGuts: a call on the object after its last Release");
+}
+
+TEST_F(DebugChecks, NullHandlesKeysAndNamesGivenToExportsAreNamed) {
+  const AString key("x");
+  SIMap map = SIMapCreate();
+  NamedValue value;
+  EXPECT_DEATH(SIMapFind(nullptr, &key), "SIMapFind: a null SIMap handle");
+  EXPECT_DEATH(SIMapFind(map, nullptr), "SIMapFind: a null AString key");
+  EXPECT_DEATH(SIMapInsert(nullptr, &key, 0), "SIMapInsert: a null SIMap handle");
+  EXPECT_DEATH(SIMapInsert(map, nullptr, 0), "SIMapInsert: a null AString key");
+  EXPECT_DEATH(SIMapSize(nullptr), "SIMapSize: a null SIMap handle");
+  EXPECT_DEATH(SIMapCopy(nullptr), "SIMapCopy: a null SIMap handle");
+  EXPECT_DEATH(VDTCheckFormat(nullptr, &value), "VDTCheckFormat: a null format name or value");
+  EXPECT_DEATH(VDTCheckFormat("Point", nullptr), "VDTCheckFormat: a null format name or value");
+  SIMapDestroy(nullptr);  // accepted, as documented
+  SIMapDestroy(map);
+}
+
+// The quarantine gives blocks back to the heap in turn: far more objects than it holds can be
+// made and released, and each still counts as freed at its last Release.
+TEST_F(DebugChecks, FreedObjectsCountAsFreedWhileTheyWait) {
+  for (int i = 0; i < 1000; ++i) {
+    IVarDataSequence* sequence = NewVectorGuts();
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ(sequence->Release(), 0u);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "conformance.h"
 #include "guts_ledger.h"
 #include "utf8.h"
-#include "varok/named_value.h"
+#include "varok/table.h"
 
 namespace varok_tool {
 namespace {
@@ -38,76 +38,47 @@ std::string Describe(const Cell& cell) {
   return "missing";
 }
 
-// A table as the demo writes it down: format name, member names in header order, and records
-// with one cell per member in that order. `indexes` gives each member's index in the names
-// map; the records store member m at element m + 1 by that index.
+// A table as the demo writes it down: format name, member names in index order (member m is
+// named at header element m + 1 and mapped to m), and records with one cell per member.
 struct TableLayout {
   const char* name;
   std::vector<const char*> members;
-  std::vector<int32_t> indexes;
   std::vector<std::vector<Cell>> records;
 };
 
-// Makes values through the library, entering every guts object in the ledger, containers
-// before what they hold. Remembers whether any allocation failed.
-class Maker {
- public:
-  explicit Maker(GutsLedger& ledger) : ledger_(ledger) {}
+// Enters every guts object that `value` holds in the ledger, containers before what they hold.
+void EnterAll(GutsLedger& ledger, const VarData& value) {
+  if (!value.Guts()) return;
+  ledger.Enter(value.Guts());
+  if (!varok::AsSequence(value)) return;
+  for (uint32_t i = 0; i < varok::ValueSize(value); ++i) EnterAll(ledger, varok::Item(value, i));
+}
 
-  VarData Sequence() {
-    return VarData::Adopt(varok::KindSequence, ledger_.Enter(varok::NewVectorGuts()));
-  }
-
-  VarData Make(const Cell& cell) {
-    switch (cell.kind) {
-      case Cell::kNumber: return VarData::Double(cell.number);
-      case Cell::kText:
-        return VarData::Adopt(varok::KindAnsi, ledger_.Enter(varok::NewAnsiGuts(cell.text)));
-      case Cell::kWide: {
-        WideText wide = Utf8ToUtf16(cell.text);
-        return VarData::Adopt(varok::KindUnicode,
-                              ledger_.Enter(varok::NewUnicodeGuts(wide.c_str())));
+// The table of `layout`, built by the library's table builder, with every guts object it made
+// entered in the ledger.
+varok::NamedValue MakeTable(GutsLedger& ledger, const TableLayout& layout) {
+  varok::TableBuilder builder(layout.name);
+  for (const char* member : layout.members) builder.AddMember(member);
+  for (const std::vector<Cell>& record : layout.records) {
+    std::vector<varok::Field> fields;
+    for (const Cell& cell : record) {
+      switch (cell.kind) {
+        case Cell::kNumber: fields.emplace_back(cell.number); break;
+        case Cell::kText: fields.emplace_back(cell.text); break;
+        case Cell::kWide: fields.emplace_back(Utf8ToUtf16(cell.text).c_str()); break;
+        case Cell::kMissing: fields.emplace_back(varok::missing); break;
       }
-      case Cell::kMissing: break;
     }
-    return VarData::Missing();
+    builder.AddRow(fields.data(), static_cast<uint32_t>(fields.size()));
   }
-
-  // Stores `element` at `index` of `sequence`, a value that Sequence() made.
-  static void Put(const VarData& sequence, uint32_t index, const VarData& element) {
-    if (varok::IVarDataGuts* guts = sequence.Guts())
-      static_cast<varok::IVarDataSequence*>(guts)->SetAt(index, element);
-  }
-
-  // The table of `layout` with its names map.
-  varok::NamedValue Table(const TableLayout& layout) {
-    varok::NamedValue table;
-    table.value = Sequence();
-    VarData header = Sequence();
-    Put(table.value, 0, header);
-    Put(header, 0, Make(Text(layout.name)));
-    for (size_t i = 0; i < layout.members.size(); ++i) {
-      Put(header, static_cast<uint32_t>(layout.indexes[i] + 1), Make(Text(layout.members[i])));
-      const varok::AString member(layout.members[i]);
-      varok::SIMapInsert(table.names, &member, layout.indexes[i]);
-    }
-    for (size_t r = 0; r < layout.records.size(); ++r) {
-      VarData record = Sequence();
-      Put(table.value, static_cast<uint32_t>(r + 1), record);
-      for (size_t i = 0; i < layout.records[r].size(); ++i)
-        Put(record, static_cast<uint32_t>(layout.indexes[i] + 1), Make(layout.records[r][i]));
-    }
-    return table;
-  }
-
- private:
-  GutsLedger& ledger_;
-};
+  EnterAll(ledger, builder.Table().value);
+  return builder.Table();
+}
 
 void PrintTable(std::FILE* out, const TableLayout& layout) {
   std::fprintf(out, "     named \"%s\", names map", layout.name);
   for (size_t i = 0; i < layout.members.size(); ++i)
-    std::fprintf(out, "%s %s -> %d", i ? "," : "", layout.members[i], layout.indexes[i]);
+    std::fprintf(out, "%s %s -> %zu", i ? "," : "", layout.members[i], i);
   std::fputs("\n", out);
   for (size_t r = 0; r < layout.records.size(); ++r) {
     std::fprintf(out, "     record %zu:", r);
@@ -123,7 +94,6 @@ const char kFormatName[] = "Point";
 const TableLayout kFormat = {
     kFormatName,
     {"x", "y", "label"},
-    {0, 1, 2},
     {{Number(1.5), Number(2), Text("origin")}, {Number(3), Missing(), Text("far")}}};
 
 struct Trial {
@@ -136,18 +106,16 @@ const Trial kTrials[] = {
     {"a value in another letter case and member order, with a text where the format has y missing",
      {"point",
       {"label", "x", "y"},
-      {0, 1, 2},
       {{Text("start"), Number(0), Number(-1)},
        {Text("end"), Number(10), Text("n/a")},
        {Text("extra"), Missing(), Missing()}}},
      true},
     {"a value without the member \"label\"",
-     {"Point", {"x", "y"}, {0, 1}, {{Number(1), Number(2)}, {Number(3), Number(4)}}},
+     {"Point", {"x", "y"}, {{Number(1), Number(2)}, {Number(3), Number(4)}}},
      false},
     {"a value whose second record holds x as a wide text",
      {"Point",
       {"x", "y", "label"},
-      {0, 1, 2},
       {{Number(1), Number(2), Text("a")}, {Wide("3"), Number(4), Text("b")}}},
      false},
 };
@@ -158,14 +126,13 @@ int RunDemo(std::FILE* out) {
   bool ok = true;
   GutsLedger ledger;
   {
-    Maker maker(ledger);
     std::fprintf(out, "varok demo: a table format, registered and checked\n\n");
 
     std::fprintf(out,
-                 "1. Build the format \"%s\": a table value (a sequence of a header and records,\n"
-                 "   each a sequence) and the map of its member names.\n",
+                 "1. Build the format \"%s\" with varok::TableBuilder: a table value (a sequence\n"
+                 "   of a header and records, each a sequence) and the map of its member names.\n",
                  kFormatName);
-    varok::NamedValue format = maker.Table(kFormat);
+    varok::NamedValue format = MakeTable(ledger, kFormat);
     PrintTable(out, kFormat);
 
     std::fprintf(
@@ -178,7 +145,7 @@ int RunDemo(std::FILE* out) {
     std::vector<varok::NamedValue> values;
     for (const Trial& trial : kTrials) {
       std::fprintf(out, "   - %s:\n", trial.what);
-      values.push_back(maker.Table(trial.layout));
+      values.push_back(MakeTable(ledger, trial.layout));
       PrintTable(out, trial.layout);
       const bool answer = varok::VDTCheckFormat(kFormatName, &values.back());
       const std::string why = NonConformance(kFormatName, format, false, values.back());
@@ -208,10 +175,6 @@ int RunDemo(std::FILE* out) {
   const size_t outlived = ledger.ReleaseWitnesses();
   std::fprintf(out, "   %zu guts objects were made; %zu outlived the demo's last reference.\n",
                made, outlived);
-  if (ledger.Failed() > 0) {
-    std::fprintf(out, "   %zu objects could not be allocated.\n", ledger.Failed());
-    ok = false;
-  }
   if (outlived > 0) ok = false;
   std::fprintf(out, "%s\n",
                ok ? "Done: every answer as expected, every value released." : "FAILED.");

@@ -1,0 +1,78 @@
+#include "support/copy_destroy.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/atomic_handle.h"
+#include "support/paired_benchmark.h"
+
+namespace varok {
+namespace bench {
+namespace {
+
+// One source of each alternative per thread; with `shareOne` every thread's source is a copy of
+// thread 0's, so all of them count one object.
+struct Sources {
+  std::vector<VarData> library;
+  std::vector<AtomicHandle> atomic;
+  std::vector<std::shared_ptr<Padded>> shared;
+
+  Sources(unsigned threads, bool shareOne, const std::function<VarData()>& makeValue) {
+    atomic.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t) {
+      if (t == 0 || !shareOne) {
+        library.push_back(makeValue());
+        atomic.emplace_back(new AtomicCounted());
+        shared.push_back(std::make_shared<Padded>());
+      } else {
+        library.push_back(library[0]);
+        atomic.push_back(atomic[0]);
+        shared.push_back(shared[0]);
+      }
+    }
+  }
+};
+
+template <class Handle>
+void CopyAndDestroy(const Handle& source, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) {
+    Handle copy(source);
+    Keep(copy);
+  }
+}
+
+std::vector<Alternative> CopyDestroy(unsigned threads, bool shareOne,
+                                     const std::function<VarData()>& makeValue) {
+  // The C library tells the C++ library whether the process has ever started a thread, and until
+  // it has, std::shared_ptr counts without atomic operations. A process that shares values between
+  // threads has started one, so one is started here before anything is measured, whichever
+  // comparison runs first.
+  std::thread([] {}).join();
+  auto sources = std::make_shared<Sources>(threads, shareOne, makeValue);
+  return {
+      {"varok", [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->library[t], n); }},
+      {"atomic", [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->atomic[t], n); }},
+      {"shared_ptr", [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->shared[t], n); }},
+  };
+}
+
+}  // namespace
+
+void RegisterCopyDestroy(std::function<VarData()> makeValue) {
+  RegisterPaired("values/copy_destroy/threads:1",
+                 [makeValue] { return CopyDestroy(1, false, makeValue); });
+  for (unsigned threads : {2u, 4u, 8u}) {
+    const std::string suffix = "/threads:" + std::to_string(threads);
+    RegisterPaired(
+        "values/copy_destroy/separate_objects" + suffix,
+        [threads, makeValue] { return CopyDestroy(threads, false, makeValue); }, threads);
+    RegisterPaired(
+        "values/copy_destroy/one_object" + suffix,
+        [threads, makeValue] { return CopyDestroy(threads, true, makeValue); }, threads);
+  }
+}
+
+}  // namespace bench
+}  // namespace varok

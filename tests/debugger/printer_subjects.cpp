@@ -1,0 +1,129 @@
+// The values that the debugger test prints: one of each form the pretty-printers give, built
+// through the installed headers and exports only, as a client module builds them. The debugger
+// stops in Inspect, called once everything is built, and prints the locals of main.
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "varok/astring.h"
+#include "varok/exports.h"
+#include "varok/named_value.h"
+#include "varok/vardata.h"
+
+using namespace varok;
+
+namespace {
+
+constexpr uint16_t kRawKind = GutsFlag | 0x20;
+constexpr uint16_t kCellKind = GutsFlag | 0x21;
+
+constexpr uint64_t kNanosecondsPerSecond = 1000000000ull;
+
+VarData Ansi(const char* text) { return VarData::Adopt(KindAnsi, NewAnsiGuts(text)); }
+
+VarData SequenceOf(std::initializer_list<VarData> elements) {
+  IVarDataSequence* sequence = NewVectorGuts();
+  uint32_t index = 0;
+  for (const VarData& element : elements) sequence->SetAt(index++, element);
+  return VarData::Adopt(KindSequence, sequence);
+}
+
+// A guts class of the client's own: the printers name it and show its pointer, reading nothing
+// of it. Never deleted: it lives in main's frame.
+class ClientBytes final : public IVarDataRaw {
+ public:
+  HRESULT VRK_STDCALL QueryInterface(const GUID&, void** out) override {
+    *out = nullptr;
+    return kE_NOINTERFACE;
+  }
+  uint32_t VRK_STDCALL AddRef() override { return 2; }
+  uint32_t VRK_STDCALL Release() override { return 1; }
+  bool VRK_STDCALL ToBool() override { return true; }
+  double VRK_STDCALL ToDouble() override { return 0.0; }
+  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
+  bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override {
+    *bytes = nullptr;
+    *length = 0;
+    return true;
+  }
+};
+
+// Where the debugger stops; it must stay a call of its own.
+[[gnu::noinline]] void Inspect() { asm volatile("" ::: "memory"); }
+
+}  // namespace
+
+int main() {
+  VarData empty;
+  VarData missing = VarData::Missing();
+  VarData yes = VarData::Bool(true);
+  VarData number = VarData::Double(-1234.0625);
+  // Type words and payloads that only a client makes: a boolean byte other than 0 and 1, an
+  // opaque word, and a double whose type word has bits in its high half (which nothing reads).
+  VarData two = VarData::Bool(true);
+  two.payload.boolean = 2;
+  VarData word;
+  word.type = KindOpaqueWord;
+  word.payload.bits = 0x2a;
+  VarData tagged = VarData::Double(2);
+  tagged.type |= 0x00070000u;
+  // 511 ns past noon on 1 January 2000 (day 36526): a count above 2^53 whose day value is
+  // read from its 53 leading bits, 36526.5 (rounding would give 36526.50000000001); 28 February
+  // and the system's 29 February 1900 (days 59 and 60); a duration of 12 minutes 30.25 seconds.
+  VarData date = VarData::Time(36526 * kNanosecondsPerDay + kNanosecondsPerDay / 2 + 511);
+  VarData february28 = VarData::Time(59 * kNanosecondsPerDay);
+  VarData february29 = VarData::Time(60 * kNanosecondsPerDay + 3 * kNanosecondsPerSecond);
+  VarData duration = VarData::Time(750 * kNanosecondsPerSecond + kNanosecondsPerSecond / 4);
+  VarData narrow = Ansi("say \"hi\"\tthere");
+  VarData wide = VarData::Adopt(KindUnicode, NewUnicodeGuts(u"gr\u00fc\u00dfe \u20ac \U0001F600"));
+  VarData nullText = VarData::Adopt(KindAnsi, nullptr);
+  // A KindMissing value beyond the end is not stored, so the gap before the boolean holds one.
+  VarData sequence =
+      SequenceOf({VarData::Double(1.5), Ansi("two"), VarData::Missing(), VarData::Bool(true)});
+  const uint8_t bytes[] = {0xde, 0xad, 0xbe, 0xef, 0x00};
+  VarData raw = VarData::Adopt(kRawKind, NewRawGuts(bytes, sizeof bytes));
+  const VarData held = Ansi("inside");
+  VarData cell = VarData::Adopt(kCellKind, NewCellGuts(7, 0x12345, &held));
+
+  ClientBytes clientBytes;
+  VarData client = VarData::Adopt(kRawKind, &clientBytes);
+  // A value whose guts pointer leads nowhere, as an uninitialised one may: never destroyed.
+  alignas(4) unsigned char danglingBytes[sizeof(VarData)] = {};
+  const uint32_t danglingType = KindAnsi;
+  const uintptr_t nowhere = 0x10;
+  std::memcpy(danglingBytes, &danglingType, sizeof danglingType);
+  std::memcpy(danglingBytes + 4, &nowhere, sizeof nowhere);
+  [[maybe_unused]] const VarData* dangling = reinterpret_cast<const VarData*>(danglingBytes);
+
+  AString lone("lone text");
+  AString shared("shared text");
+  AString copy(shared);
+  AString blank;
+
+  SIMap map = SIMapCreate();
+  const char* names[] = {"Gamma", "alpha", "Beta"};
+  for (int32_t i = 0; i < 3; ++i) {
+    const AString key(names[i]);
+    SIMapInsert(map, &key, i * 10);
+  }
+  SIMap mapCopy = SIMapCopy(map);
+  SIMap unused = SIMapCreate();
+
+  // A table of the format "Trade" with the members Price and Qty, and one record.
+  VarData table =
+      SequenceOf({SequenceOf({Ansi("Trade"), Ansi("Price"), Ansi("Qty")}),
+                  SequenceOf({VarData::Missing(), VarData::Double(99.5), VarData::Double(3)})});
+  SIMap members = SIMapCreate();
+  const AString price("Price"), qty("Qty");
+  SIMapInsert(members, &price, 0);
+  SIMapInsert(members, &qty, 1);
+  NamedValue trade(table, members);
+
+  Inspect();
+
+  SIMapDestroy(members);
+  SIMapDestroy(unused);
+  SIMapDestroy(mapCopy);
+  SIMapDestroy(map);
+  return 0;
+}
