@@ -21,7 +21,7 @@ namespace varok {
 namespace {
 
 constexpr size_t kPoolSize = 8;
-constexpr size_t kLongestText = 4096;  // concatenations double texts: keep the pool small
+constexpr size_t kLongestText = 1024;  // concatenations double texts: keep the pool small
 
 using varok_fuzz::Expect;
 using varok_fuzz::Fail;

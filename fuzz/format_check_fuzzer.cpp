@@ -7,9 +7,10 @@
 // snapshot of its names, the acceptEmpty flag; and the start count) and a second reading of the
 // check written here as a plain walk over the guts' own interfaces, with the names taken from a
 // std::map model of every names handle. Every check must agree with the model, keep no reference
-// and leave no block behind. When the script ends the registry is emptied, after which every
-// check answers false, and once every value is released the allocation seam holds no block more
-// than before: every guts, names body and registry node freed.
+// and leave no block behind. When the script ends every registered name and every slot is
+// checked once more, the registry is emptied, after which every check answers false, and once
+// every value is released the allocation seam holds no block more than before: every guts,
+// names body and registry node freed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -318,11 +319,13 @@ void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)
       case 11: slot = Slot(), GiveBody(slot.named.names); break;
     }
   }
-  // Every slot against every registered name, then the registry emptied whatever the count.
-  for (Slot& each : slots) {
-    for (const auto& entry : registry.entries) Check(registry, entry.first, each);
-    Check(registry, FormatNameOf(each.named.value), each);
-  }
+  // Every registered name against a slot (the slots in turn) and every slot against its own
+  // table's name: each entry and each value is checked once, not every pair, so that the end of
+  // a script costs as much as its length. Then the registry is emptied whatever the count.
+  size_t turn = 0;
+  for (const auto& entry : registry.entries)
+    Check(registry, entry.first, slots[turn++ % kPoolSize]);
+  for (Slot& each : slots) Check(registry, FormatNameOf(each.named.value), each);
   if (registry.startCount == 0) VDTStartFormats(), ++registry.startCount;
   for (; registry.startCount > 0; --registry.startCount) VDTClearFormats();
   registry.entries.clear();

@@ -4,6 +4,12 @@
 // guts: storing a sequence into another stores a reference, Clone copies one level deep). Every
 // answer is checked against the model, and when the script ends and every value is released, the
 // allocation seam must hold no block more than before: every guts freed.
+//
+// Cost: each operation's checks look one level deep, and the end of the script checks every
+// sequence once, however often it is shared, so a script costs time in proportion to its length.
+// A sequence holds only sequences made before it, so no cycle can form and none has to be looked
+// for; and a script stores at most kMostNestedStores references to sequences, since each one can
+// double the paths that a comparison of two nested sequences walks.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -25,6 +31,7 @@ constexpr uint16_t KindRaw = GutsFlag | 8;
 constexpr uint16_t KindCell = GutsFlag | 9;
 constexpr size_t kPoolSize = 6;
 constexpr uint32_t kHighestIndex = 40;  // growth far beyond this only costs memory
+constexpr int kMostNestedStores = 16;
 
 // Stops the run with a message; libFuzzer keeps the input that got here.
 using varok_fuzz::Expect;
@@ -43,6 +50,8 @@ struct Model {
 struct Node {
   std::vector<Model> elements;
   IVarDataSequence* guts = nullptr;  // the real sequence this node stands for (not owned)
+  uint32_t serial = 0;               // the order of making: a node holds only lower serials
+  bool checkedThrough = false;       // by the check at the end of the script
 };
 
 IVarDataSequence* SequenceOf(const VarData& value) {
@@ -107,18 +116,21 @@ bool SameDouble(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
 }
 
-// Whether `from` reaches `target` through nested sequences and cells.
-bool Reaches(const Model& from, const Node* target) {
-  if (from.kind == KindCell) return Reaches(*from.held, target);
-  if (from.kind != KindSequence) return false;
-  if (from.sequence.get() == target) return true;
-  for (const Model& element : from.sequence->elements)
-    if (Reaches(element, target)) return true;
-  return false;
+// The sequence a value refers to at its top, through its cells: null for none.
+const Node* SequenceWithin(const Model& m) {
+  if (m.kind == KindCell) return SequenceWithin(*m.held);
+  return m.kind == KindSequence ? m.sequence.get() : nullptr;
 }
 
-// The real value must be what the model says, all the way down.
-void Check(const VarData& real, const Model& m) {
+// How far a check goes into a sequence.
+enum class Depth {
+  kOneLevel,  // its elements, of which nested sequences by identity and count
+  kIdentity,  // identity and count only
+  kThrough,   // all the way down, each sequence once (Node::checkedThrough)
+};
+
+// The real value must be what the model says, as far as `depth` goes.
+void Check(const VarData& real, const Model& m, Depth depth = Depth::kOneLevel) {
   Expect(real.Kind() == m.kind, "kind");
   switch (m.kind) {
     case KindDouble: Expect(SameDouble(real.payload.number, m.number), "double"); break;
@@ -135,15 +147,21 @@ void Check(const VarData& real, const Model& m) {
       VarData held;
       static_cast<IVarDataCell*>(real.Guts())->GetCell(&a, &b, &held);
       Expect(a == m.labelA && b == m.labelB, "cell labels");
-      Check(held, *m.held);
+      Check(held, *m.held, depth);
       break;
     }
     case KindSequence: {
       IVarDataSequence* sequence = SequenceOf(real);
       Expect(sequence == m.sequence->guts, "the same sequence object");
       Expect(sequence->Count() == m.sequence->elements.size(), "Count");
+      if (depth == Depth::kIdentity) break;
+      if (depth == Depth::kThrough) {
+        if (m.sequence->checkedThrough) break;
+        m.sequence->checkedThrough = true;
+      }
+      const Depth inner = depth == Depth::kThrough ? Depth::kThrough : Depth::kIdentity;
       for (uint32_t i = 0; i < sequence->Count(); ++i)
-        Check(sequence->GetAt(i), m.sequence->elements[i]);
+        Check(sequence->GetAt(i), m.sequence->elements[i], inner);
       break;
     }
     default: break;
@@ -155,13 +173,20 @@ struct Slot {
   Model model;
 };
 
-VarData NewSequence(Model& model) {
+// What a script has made so far.
+struct Script {
+  uint32_t sequencesMade = 0;
+  int nestedStores = 0;
+};
+
+VarData NewSequence(Script& script, Model& model) {
   VarData value = VarData::Adopt(KindSequence, NewVectorGuts());
   Expect(value.Guts() != nullptr, "NewVectorGuts");
   model = Model();
   model.kind = KindSequence;
   model.sequence = std::make_shared<Node>();
   model.sequence->guts = SequenceOf(value);
+  model.sequence->serial = ++script.sequencesMade;
   return value;
 }
 
@@ -208,13 +233,14 @@ VarData MakeValue(FuzzedDataProvider& input, Slot* slots, Model& model, int dept
 }
 
 void RunScript(FuzzedDataProvider& input) {
+  Script script;
   Slot slots[kPoolSize];
-  for (size_t i = 0; i < 2; ++i) slots[i].value = NewSequence(slots[i].model);
+  for (size_t i = 0; i < 2; ++i) slots[i].value = NewSequence(script, slots[i].model);
   while (input.remaining_bytes() > 0) {
     Slot& slot = slots[input.ConsumeIntegralInRange<size_t>(0, kPoolSize - 1)];
     const uint8_t operation = input.ConsumeIntegralInRange(0, 7);
     if (slot.value.Kind() != KindSequence) {
-      slot.value = NewSequence(slot.model);
+      slot.value = NewSequence(script, slot.model);
       continue;
     }
     IVarDataSequence* sequence = SequenceOf(slot.value);
@@ -225,7 +251,12 @@ void RunScript(FuzzedDataProvider& input) {
         uint32_t index = input.ConsumeIntegralInRange<uint32_t>(0, kHighestIndex);
         Model model;
         VarData value = MakeValue(input, slots, model);
-        if (Reaches(model, &node)) break;  // a cycle would keep itself alive: the caller's error
+        // A sequence takes only sequences made before it, so every sequence holds older ones
+        // only and no cycle (which would keep itself alive: the caller's error) can form.
+        if (const Node* within = SequenceWithin(model)) {
+          if (within->serial >= node.serial || script.nestedStores == kMostNestedStores) break;
+          ++script.nestedStores;
+        }
         sequence->SetAt(index, value);
         if (index < node.elements.size())
           node.elements[index] = model;
@@ -249,6 +280,7 @@ void RunScript(FuzzedDataProvider& input) {
         model.kind = KindSequence;
         model.sequence = std::make_shared<Node>(node);
         model.sequence->guts = SequenceOf(clone);
+        model.sequence->serial = ++script.sequencesMade;
         target.value = clone;
         target.model = model;
         break;
@@ -274,7 +306,7 @@ void RunScript(FuzzedDataProvider& input) {
     }
   }
   for (Slot& slot : slots)
-    if (slot.value.Kind() == KindSequence) Check(slot.value, slot.model);
+    if (slot.value.Kind() == KindSequence) Check(slot.value, slot.model, Depth::kThrough);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks that every code block of README.md works as written, against a linux-x64 build.
 
-Usage: python3 scripts/check-readme.py [BUILD]   (BUILD defaults to build/linux-x64, built)
+Usage: python3 scripts/check-readme.py [--readme FILE] [BUILD]
+  BUILD defaults to build/linux-x64, built; FILE to the repository's README.md. Another FILE is
+  checked the same way (its sh blocks too run from the repository's root); the check's own tests
+  give it small ones.
 
 The fence's first word is the language; words after it (which renderers do not show) say what
 the check does with the block:
@@ -25,6 +28,7 @@ an empty directory (the install prefix of the README), $DIR/bin first on PATH an
 LD_LIBRARY_PATH: an installed program has to find its library by itself. The tour is built with
 the README's pkg-config line, with varok-text for the snippets of the text readers.
 """
+import argparse
 import os
 import re
 import shutil
@@ -37,17 +41,18 @@ README = os.path.join(ROOT, "README.md")
 
 
 class Block:
-    def __init__(self, line, language, attributes, text):
+    def __init__(self, name, line, language, attributes, text):
+        self.name = name  # of the file, as messages show it
         self.line = line  # of the first line inside the fence
         self.language = language
         self.attributes = attributes
         self.text = text
 
     def where(self):
-        return f"README.md:{self.line}"
+        return f"{self.name}:{self.line}"
 
 
-def blocks(path):
+def blocks(path, name):
     found, current = [], None
     with open(path, encoding="utf-8") as readme:
         for number, line in enumerate(readme, 1):
@@ -56,14 +61,14 @@ def blocks(path):
                 if fence:
                     words = fence.group(2).split()
                     attributes = dict(w.split("=", 1) if "=" in w else (w, True) for w in words)
-                    current = Block(number + 1, fence.group(1), attributes, [])
+                    current = Block(name, number + 1, fence.group(1), attributes, [])
             elif line.startswith("```"):
                 found.append(current)
                 current = None
             else:
                 current.text.append(line)
     if current is not None:
-        sys.exit(f"check-readme: README.md:{current.line}: a code block is never closed")
+        sys.exit(f"check-readme: {current.where()}: a code block is never closed")
     return found
 
 
@@ -101,10 +106,11 @@ def expected_value(rest, where):
 def tour_program(snippets):
     """The tour as one C++ program, and the number of results it checks."""
     includes, body, checks = [], [], 0
+    name = snippets[0].name
     for block in snippets:
-        body.append(f'#line {block.line} "README.md"\n')
+        body.append(f'#line {block.line} "{name}"\n')
         for offset, line in enumerate(block.text):
-            where = f"README.md:{block.line + offset}"
+            where = f"{name}:{block.line + offset}"
             if line.startswith("#include"):
                 if line.split("//")[0].strip() not in [i.split("//")[0].strip() for i in includes]:
                     includes.append(line)
@@ -125,12 +131,11 @@ def tour_program(snippets):
             else:
                 body.append(line)
     program = (
-        "// The tour of README.md as one program, made by scripts/check-readme.py.\n"
+        f"// The tour of {name} as one program, made by scripts/check-readme.py.\n"
         "#include <cstring>\n#include <iomanip>\n#include <iostream>\n#include <sstream>\n#include <type_traits>\n"
         + "".join(includes)
-        + """
-namespace {
-int failures = 0;
+        + f'\nnamespace {{\nconst char* const kReadme = "{name}";\n'
+        + """int failures = 0;
 template <typename A, typename B>
 bool Same(const A& actual, const B& expected) {
   // A literal compares as the type of the result it states ("3" for an unsigned count).
@@ -151,7 +156,7 @@ std::string Shown(const A& value) {
 void Report(bool ok, int line, const char* code, const std::string& actual, const char* expected) {
   if (ok) return;
   ++failures;
-  std::cerr << "README.md:" << line << ": " << code << " gives " << actual << ", the README says "
+  std::cerr << kReadme << ":" << line << ": " << code << " gives " << actual << ", the README says "
             << expected << "\\n";
 }
 }  // namespace
@@ -169,7 +174,15 @@ int main() {
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/linux-x64"))
+    parser = argparse.ArgumentParser(description="Checks the code blocks of a README.")
+    parser.add_argument("--readme", default=README, help="the file to check (default: README.md)")
+    parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build/linux-x64"))
+    arguments = parser.parse_args()
+    build = os.path.abspath(arguments.build)
+    readme = os.path.abspath(arguments.readme)
+    readme_name = os.path.relpath(readme, ROOT) if readme.startswith(ROOT + os.sep) else readme
+    if not os.path.isfile(readme):
+        sys.exit(f"check-readme: {readme}: no such file")
     if not os.path.isfile(os.path.join(build, "bin", "varok")):
         sys.exit(f"check-readme: {build} holds no built varok tool: build linux-x64 first")
     work = tempfile.mkdtemp(prefix="varok-readme-")
@@ -180,7 +193,7 @@ def main():
     for name in ("LD_LIBRARY_PATH", "PKG_CONFIG_PATH", "CMAKE_PREFIX_PATH", "COLUMNS"):
         env.pop(name, None)
 
-    all_blocks = blocks(README)
+    all_blocks = blocks(readme, readme_name)
     failed, checked, skipped, shown = [], [], [], []
 
     def directory(block):
@@ -230,7 +243,7 @@ def main():
         result = run(build_tour, work, env)
         checked.append(f"the tour: {len(snippets)} snippets, {checks} results")
         if result.returncode != 0:
-            failed.append(f"the tour (README.md:{snippets[0].line} on, {work}/tour.cpp):\n{result.stdout}")
+            failed.append(f"the tour ({readme_name}:{snippets[0].line} on, {work}/tour.cpp):\n{result.stdout}")
 
     for line in checked:
         print(f"readme: checked {line}")

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "reader_check.h"
 #include "textconv/day_number.h"
+#include "textconv/fraction_scales.h"
 #include "textconv/reference_year.h"
 #include "textconv/time_of_day_reader.h"
 #include "varok/text.h"
@@ -43,6 +44,11 @@ TEST_F(TimeReader, Durations) {
   const TimeCase cases[] = {
       {"45", true, 0.0005208333333333333},   // seconds alone: below a minute
       {"100", true, 0.0011574074074074073},  // and unbounded
+      // A first field is never bounded: each of these is the first whole count past the units
+      // that a smaller field may hold (60 seconds, 60 minutes, 24 hours).
+      {"60", true, 0.0006944444444444445},
+      {"60:00", true, 0.041666666666666664},
+      {"24:00:00", true, 1.0},
       {"1:30", true, 0.0010416666666666667},
       {"12:30", true, 0.008680555555555556},
       {"12:30:00", true, 0.5208333333333334},
@@ -174,6 +180,11 @@ TEST_F(TimeReader, LongTextsAreReadWhole) {
       {"12/31/" + std::string(70000, '0') + "1999", true, 36525},
       {std::string(40, ' ') + "12/31/1999 23:59:59", true, 36525.99998842592},
       {"1/1/2000 10:00" + blanks + "1", false, 0},
+      // Fraction digits from the first zero weight on add nothing, the one just past the table
+      // of weights and those far beyond it included.
+      {"0." + std::string(kFractionScaleCount - 1, '0') + "9", true, 0},
+      {"0." + std::string(kFractionScaleCount, '0') + "9", true, 0},
+      {"0." + std::string(70000, '0') + "9", true, 0},
   };
   for (const auto& c : cases)
     varok_test::ExpectRead(TextToTime, WideTextToTime, c.text, c.accepted, c.days);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -123,6 +124,28 @@ TEST_F(AnsiGutsTest, ReadsWordsThenNumbersThenTimes) {
     Held<IVarDataAnsi> guts = Ansi(c.text);
     EXPECT_EQ(guts->ToBool(), c.asBool) << '"' << c.text << '"';
     EXPECT_EQ(guts->ToDouble(), c.asDouble) << '"' << c.text << '"';
+  }
+}
+
+// A number that overflows to infinity is true; one whose exponent then takes it to infinity
+// times zero reads as a NaN, which is never true.
+TEST_F(AnsiGutsTest, ANumberThatReadsAsNaNIsFalse) {
+  const std::string infinite = "1" + std::string(400, '0');
+  const struct {
+    std::string text;
+    bool asBool;
+    bool isNaN;
+  } cases[] = {
+      {infinite, true, false},
+      {"-" + infinite, true, false},
+      {infinite + "e-512", false, true},
+      {"-" + infinite + "e-512", false, true},
+  };
+  for (const auto& c : cases) {
+    Held<IVarDataAnsi> guts = Ansi(c.text.c_str());
+    const double value = guts->ToDouble();
+    EXPECT_EQ(std::isnan(value), c.isNaN) << c.text.size() << " characters read as " << value;
+    EXPECT_EQ(guts->ToBool(), c.asBool) << c.text.size() << " characters read as " << value;
   }
 }
 

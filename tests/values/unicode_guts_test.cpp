@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "frame/testing_hooks.h"
@@ -114,6 +115,29 @@ TEST_F(UnicodeGutsTest, ReadsWordsThenNumbersThenTimes) {
     Held<IVarDataUnicode> guts = Unicode(c.text);
     EXPECT_EQ(guts->ToBool(), c.asBool) << Printable(c.text);
     EXPECT_EQ(guts->ToDouble(), c.asDouble) << Printable(c.text);
+  }
+}
+
+// A number that overflows to infinity is true; one whose exponent then takes it to infinity
+// times zero reads as a NaN, which is never true. The texts are longer than any narrow buffer
+// of a fixed size: they are read whole.
+TEST_F(UnicodeGutsTest, ANumberThatReadsAsNaNIsFalse) {
+  const std::u16string infinite = u"1" + std::u16string(400, u'0');
+  const struct {
+    std::u16string text;
+    bool asBool;
+    bool isNaN;
+  } cases[] = {
+      {infinite, true, false},
+      {u"-" + infinite, true, false},
+      {infinite + u"e-512", false, true},
+      {u"-" + infinite + u"e-512", false, true},
+  };
+  for (const auto& c : cases) {
+    Held<IVarDataUnicode> guts = Unicode(c.text.c_str());
+    const double value = guts->ToDouble();
+    EXPECT_EQ(std::isnan(value), c.isNaN) << c.text.size() << " units read as " << value;
+    EXPECT_EQ(guts->ToBool(), c.asBool) << c.text.size() << " units read as " << value;
   }
 }
 
