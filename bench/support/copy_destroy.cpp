@@ -1,5 +1,6 @@
 #include "support/copy_destroy.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +24,7 @@ struct Sources {
     atomic.reserve(threads);
     for (unsigned t = 0; t < threads; ++t) {
       if (t == 0 || !shareOne) {
-        library.push_back(makeValue());
+        library.push_back(ValueApart(makeValue));
         atomic.emplace_back(new AtomicCounted());
         shared.push_back(std::make_shared<Padded>());
       } else {
@@ -31,6 +32,27 @@ struct Sources {
         atomic.push_back(atomic[0]);
         shared.push_back(shared[0]);
       }
+    }
+  }
+
+  // A value whose guts lie at least two cache lines from those of every value already taken, as
+  // the other alternatives' alignment gives them. Objects made one after another may share a line
+  // (on 32-bit targets a string's object and text are smaller than a line, and the heap reuses
+  // the holes earlier benchmarks left), and threads whose counts share a line measure the line
+  // passing between their cores rather than the counts. The values not taken are released.
+  VarData ValueApart(const std::function<VarData()>& makeValue) const {
+    constexpr uintptr_t kApart = 128;
+    std::vector<VarData> tooClose;
+    for (;;) {
+      VarData made = makeValue();
+      const auto at = reinterpret_cast<uintptr_t>(made.Guts());
+      bool apart = true;
+      for (const VarData& taken : library) {
+        const auto other = reinterpret_cast<uintptr_t>(taken.Guts());
+        if ((at > other ? at - other : other - at) < kApart) apart = false;
+      }
+      if (apart || tooClose.size() >= 1000) return made;
+      tooClose.push_back(std::move(made));
     }
   }
 };
