@@ -13,20 +13,29 @@ namespace varok {
 namespace bench {
 namespace {
 
+// A thread's source handle on cache lines of its own. Every copy reads it, so a count that some
+// other thread changes on the same line would make every copy wait for the line.
+template <class Handle>
+struct alignas(128) OnLinesOfItsOwn {
+  Handle handle;
+};
+
 // One source of each alternative per thread; with `shareOne` every thread's source is a copy of
 // thread 0's, so all of them count one object.
 struct Sources {
-  std::vector<VarData> library;
-  std::vector<AtomicHandle> atomic;
-  std::vector<std::shared_ptr<Padded>> shared;
+  std::vector<OnLinesOfItsOwn<VarData>> library;
+  std::vector<OnLinesOfItsOwn<AtomicHandle>> atomic;
+  std::vector<OnLinesOfItsOwn<std::shared_ptr<Padded>>> shared;
 
   Sources(unsigned threads, bool shareOne, const std::function<VarData()>& makeValue) {
+    library.reserve(threads);
     atomic.reserve(threads);
+    shared.reserve(threads);
     for (unsigned t = 0; t < threads; ++t) {
       if (t == 0 || !shareOne) {
-        library.push_back(ValueApart(makeValue));
-        atomic.emplace_back(new AtomicCounted());
-        shared.push_back(std::make_shared<Padded>());
+        library.push_back({ValueApart(makeValue)});
+        atomic.push_back({AtomicHandle(new AtomicCounted())});
+        shared.push_back({std::make_shared<Padded>()});
       } else {
         library.push_back(library[0]);
         atomic.push_back(atomic[0]);
@@ -47,8 +56,8 @@ struct Sources {
       VarData made = makeValue();
       const auto at = reinterpret_cast<uintptr_t>(made.Guts());
       bool apart = true;
-      for (const VarData& taken : library) {
-        const auto other = reinterpret_cast<uintptr_t>(taken.Guts());
+      for (const OnLinesOfItsOwn<VarData>& taken : library) {
+        const auto other = reinterpret_cast<uintptr_t>(taken.handle.Guts());
         if ((at > other ? at - other : other - at) < kApart) apart = false;
       }
       if (apart || tooClose.size() >= 1000) return made;
@@ -74,9 +83,12 @@ std::vector<Alternative> CopyDestroy(unsigned threads, bool shareOne,
   std::thread([] {}).join();
   auto sources = std::make_shared<Sources>(threads, shareOne, makeValue);
   return {
-      {"varok", [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->library[t], n); }},
-      {"atomic", [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->atomic[t], n); }},
-      {"shared_ptr", [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->shared[t], n); }},
+      {"varok",
+       [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->library[t].handle, n); }},
+      {"atomic",
+       [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->atomic[t].handle, n); }},
+      {"shared_ptr",
+       [sources](unsigned t, uint64_t n) { CopyAndDestroy(sources->shared[t].handle, n); }},
   };
 }
 
