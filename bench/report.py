@@ -271,9 +271,9 @@ def run_heading(context, what):
 CLIENT_PLATFORMS = {"client-x86_64": "linux-x64", "client-i686": "linux-x86", "client-wine": "windows-x86 under Wine"}
 
 
-def summary_line(name, context, runs, targets):
+def summary_line(name, context, runs, targets, scaling_targets=()):
     """One line of the front page's summary: how many of a client run's targets it met, and the
-    ones it missed (bench/README.md has the tables)."""
+    ones it missed, each by its benchmark and counter (bench/README.md has the tables)."""
     met, missed = 0, []
     for pattern, counter, bound, text in targets:
         for bench, c in runs.items():
@@ -281,7 +281,13 @@ def summary_line(name, context, runs, targets):
                 if c[counter] <= bound:
                     met += 1
                 else:
-                    missed.append(f"`{bench}`")
+                    missed.append(f"`{bench}` {counter}")
+    for bench, base, counter, scale, bound, text in scaling_targets:
+        if bench in runs and base in runs and counter in runs[bench] and counter in runs[base]:
+            if runs[bench][counter] / runs[base][counter] * scale <= bound:
+                met += 1
+            else:
+                missed.append(f"`{bench}` over `{base}`")
     line = (f"- {CLIENT_PLATFORMS.get(name, name)} ({context.get('date', '?')[:10]}): "
             f"{met} of {met + len(missed)} targets met")
     return line + (f"; missed: {', '.join(missed)}" if missed else "")
@@ -328,7 +334,7 @@ def report(args):
         if args.readme:
             replace_block(args.readme, name, text)
         if targets_name == "CLIENT_TARGETS":
-            summary.append(summary_line(name, context, runs, targets))
+            summary.append(summary_line(name, context, runs, targets, CLIENT_SCALING_TARGETS))
         if args.chart and name == "client-x86_64":
             try:
                 chart(runs, targets, args.chart)
