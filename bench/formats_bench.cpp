@@ -34,12 +34,19 @@ std::vector<Alternative> Check() {
   };
 }
 
-// The registered format and one table of the same layout for each thread.
+// The registered format and one table of the same layout for each thread; and for the walk, a
+// prototype of the same layout for each thread too. The walk changes the counts of the records it
+// reads, so on the registered prototype it would share lines between the threads, and leave them
+// changed on other cores for the check's next slice to fetch.
 struct ThreadTables {
   RegisteredFormat format;
   std::vector<NamedValue> values;
+  std::vector<NamedValue> walkPrototypes;
   explicit ThreadTables(unsigned threads) {
-    for (unsigned t = 0; t < threads; ++t) values.push_back(MakeTable());
+    for (unsigned t = 0; t < threads; ++t) {
+      values.push_back(MakeTable());
+      walkPrototypes.push_back(MakeTable());
+    }
   }
 };
 
@@ -53,7 +60,7 @@ std::vector<Alternative> CheckOnThreads(unsigned threads) {
       {"getat_walk",
        [tables](unsigned t, uint64_t n) {
          for (uint64_t i = 0; i < n; ++i)
-           Keep(WalkKinds(tables->format.prototype.value, tables->values[t].value));
+           Keep(WalkKinds(tables->walkPrototypes[t].value, tables->values[t].value));
        }},
   };
 }
