@@ -6,7 +6,6 @@
 // length always equals strlen of the text. Every building operation allocates the new text once
 // and hands that buffer to the new object, which is answered through its IAnsiGuts pointer with
 // count 1 owned by the caller. Argument texts are only read.
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -53,12 +52,7 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
     buffer[length] = '\0';
     fill(buffer);
     AnsiGuts* guts = Make(buffer, static_cast<uint32_t>(length));
-    if (!guts) {
-      FreeBlock(buffer);
-      return nullptr;
-    }
-    if (!table_.load(std::memory_order_relaxed))
-      table_.store(TableOf(static_cast<IVarDataAnsi*>(guts)), std::memory_order_relaxed);
+    if (!guts) FreeBlock(buffer);
     return guts;
   }
 
@@ -173,18 +167,13 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
 
   char* const text_;
   const uint32_t length_;
-
-  // The class's table address (through its IVarDataAnsi pointer), recorded by the first object
-  // built; readers find it set once they hold an object of the class.
-  static inline std::atomic<const void*> table_{nullptr};
-  friend const char* varok::OwnAnsiText(IVarDataGuts* guts) noexcept;
 };
 
 }  // namespace
 
 const char* OwnAnsiText(IVarDataGuts* guts) noexcept {
-  if (TableOf(guts) != AnsiGuts::table_.load(std::memory_order_relaxed)) return nullptr;
-  return static_cast<AnsiGuts*>(static_cast<IVarDataAnsi*>(guts))->Text();
+  AnsiGuts* own = AnsiGuts::IfThisClass(guts);
+  return own ? own->Text() : nullptr;
 }
 
 extern "C" IVarDataAnsi* NewAnsiGuts(const char* text) {

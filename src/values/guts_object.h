@@ -57,8 +57,20 @@ class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<D
   template <class... Args>
   static Derived* Make(Args&&... args) noexcept {
     Derived* made = new (std::nothrow) Derived(static_cast<Args&&>(args)...);
-    if (made) RememberOwnGuts(static_cast<Primary*>(made));
+    if (made) {
+      RememberOwnGuts(static_cast<Primary*>(made));
+      if (!classTable_.load(std::memory_order_relaxed))
+        classTable_.store(TableOf(static_cast<Primary*>(made)), std::memory_order_relaxed);
+    }
     return made;
+  }
+
+  // `guts` (not null, the pointer a VarData holds) as an object of this class when it is one,
+  // else null. Told by its table address alone, so nothing is called on another module's object;
+  // a reader holding an object of the class finds the class's table recorded.
+  static Derived* IfThisClass(IVarDataGuts* guts) noexcept {
+    if (TableOf(guts) != classTable_.load(std::memory_order_relaxed)) return nullptr;
+    return static_cast<Derived*>(static_cast<Primary*>(guts));
   }
 
   uint32_t VRK_STDCALL AddRef() override {
@@ -93,6 +105,10 @@ class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<D
   void* SecondPointer() { return static_cast<Secondary*>(this); }
 
   std::atomic<int32_t> count_{1};
+
+  // The table address (through the Primary pointer) of the class's objects, set by the first one
+  // made.
+  static inline std::atomic<const void*> classTable_{nullptr};
 };
 
 }  // namespace varok

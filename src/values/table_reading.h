@@ -26,7 +26,7 @@ namespace table_reading_detail {
 inline const VectorGuts* OwnSequence(const VarData& value) {
   if (!(value.type & IndexFlag)) return nullptr;
   IVarDataGuts* guts = value.Guts();
-  return guts ? VectorGuts::IfVector(guts) : nullptr;
+  return guts ? VectorGuts::IfThisClass(guts) : nullptr;
 }
 
 // The kind of `element` as the copy that GetAt hands out would tell it: a copy is made, and so

@@ -9,12 +9,7 @@
 
 namespace varok {
 
-VectorGuts* VectorGuts::Create() noexcept {
-  VectorGuts* made = Make();
-  if (made && !table_.load(std::memory_order_relaxed))
-    table_.store(TableOf(static_cast<IVarDataSequence*>(made)), std::memory_order_relaxed);
-  return made;
-}
+VectorGuts* VectorGuts::Create() noexcept { return Make(); }
 
 VectorGuts::~VectorGuts() {
   for (uint32_t i = 0; i < count_; ++i) elements_[i].~VarData();

@@ -9,8 +9,6 @@
 #ifndef VAROK_SRC_VALUES_VECTOR_GUTS_H
 #define VAROK_SRC_VALUES_VECTOR_GUTS_H
 
-#include <atomic>
-
 #include "values/guts_object.h"
 #include "varok/sequence_slots.h"
 #include "varok/vardata.h"
@@ -48,12 +46,6 @@ class VectorGuts final
   // gaining a reference; null, with no count changed, when memory runs out.
   IVarDataSequence* VRK_STDCALL Clone() override;
 
-  // `guts` (not null) as a VectorGuts when it is one, else null; calls nothing on the object.
-  static VectorGuts* IfVector(IVarDataGuts* guts) noexcept {
-    if (TableOf(guts) != table_.load(std::memory_order_relaxed)) return nullptr;
-    return static_cast<VectorGuts*>(static_cast<IVarDataSequence*>(guts));
-  }
-
   // Element `index` in place (borrowed, no reference added), or null beyond the end.
   const VarData* ElementInPlace(uint32_t index) const noexcept {
     return index < count_ ? &elements_[index] : nullptr;
@@ -75,9 +67,6 @@ class VectorGuts final
   // SetAt's paths other than appending into spare room: replacing an element, dropping a
   // KindMissing value beyond the end, growing. Takes over `value`'s reference when it stores it.
   [[gnu::noinline]] void StoreElsewhere(uint32_t index, VarData& value) noexcept;
-
-  // The table address of VectorGuts objects, set by the first one made.
-  static inline std::atomic<const void*> table_{nullptr};
 
   VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
   uint32_t count_ = 0;
