@@ -124,11 +124,28 @@ static_assert(kExponentLimit < (1u << kSquareCount), "every exponent bit has its
 
 // mantissa * base^exponent by repeated squaring, base 10.0 or the double nearest 0.1: the
 // mantissa is multiplied by base^(2^k) for each set bit k of the exponent, lowest bit first.
-// A clear bit multiplies by 1.0, which changes no bit, so the loop needs no branch per bit.
+// A clear bit multiplies by 1.0, which changes no bit, so no bit needs a branch of its own. The
+// four lowest bits, which most exponents fit, are multiplied in with no test; only a larger
+// exponent goes on in the loop, whose length follows its highest bit. The four lowest squares
+// are finite and not zero, so a zero mantissa stays zero through them.
+// A zero mantissa is left as it is from there: squaring 10.0 up to infinity would make it NaN.
+constexpr unsigned kUntestedBits = 4;
+constexpr bool FiniteAndNotZero(const std::array<double, kSquareCount>& squares) {
+  for (unsigned k = 0; k < kUntestedBits; ++k)
+    if (squares[k] == 0.0 || squares[k] > std::numeric_limits<double>::max()) return false;
+  return true;
+}
+static_assert(FiniteAndNotZero(kSquaresOfTen) && FiniteAndNotZero(kSquaresOfTenth),
+              "the untested squares keep a zero mantissa zero");
 double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
   const std::array<double, kSquareCount>& squares = negative ? kSquaresOfTenth : kSquaresOfTen;
-  for (unsigned k = 0; exponent != 0; ++k, exponent >>= 1)
-    mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
+  for (unsigned k = 0; k < kUntestedBits; ++k)
+    mantissa = mantissa * ((exponent >> k & 1) ? squares[k] : 1.0);
+  exponent >>= kUntestedBits;
+  if (__builtin_expect(exponent != 0, 0) && mantissa != 0.0) {
+    for (unsigned k = kUntestedBits; exponent != 0; ++k, exponent >>= 1)
+      mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
+  }
   return mantissa;
 }
 
@@ -276,10 +293,9 @@ inline void ReadExponentRun(const Unit*& p, const FoldedRow& row, FoldedEntry en
 }
 
 // `mantissa` times the power of ten of `exponent`, negative when `signs` took an exponent's "-".
-// A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero exponent
-// multiplies by nothing.
+// A zero exponent multiplies by nothing.
 inline double Scaled(double mantissa, uint32_t exponent, FoldedEntry signs) {
-  if (exponent == 0 || mantissa == 0.0) return mantissa;
+  if (exponent == 0) return mantissa;
   return ApplyExponent(mantissa, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
 }
 
@@ -344,6 +360,62 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   return true;
 }
 
+// The entry of the exponent letter, the same after integer digits, a zero or fraction digits,
+// and the states it leads through: the mark, the exponent's sign and its digits.
+constexpr FoldedEntry kExponentEntry = kFolded[NextOf(kFolded[0]['1'])]['e'];
+constexpr unsigned kMarkState = NextOf(kExponentEntry);
+constexpr unsigned kExponentSignState = NextOf(kFolded[kMarkState]['-']);
+constexpr unsigned kExponentDigitsState = NextOf(kFolded[kMarkState]['1']);
+
+// True when the exponent's grammar is the one ReadExponent reads: after the mark an optional
+// "+" or "-", then decimal digits that all lead to one state in which the text may end (a
+// leading zero may take no action: it adds nothing), and no other unit but the end or a reject.
+constexpr bool ExponentIsSignThenDigits() {
+  if ((kExponentEntry & ActionEntryBit(ng::kNoAction)) == 0) return false;
+  for (const unsigned byte : {'+', '-'})
+    if ((kFolded[kMarkState][byte] & ActionEntryBit(ng::kExponentSign)) == 0 ||
+        NextOf(kFolded[kMarkState][byte]) != kExponentSignState)
+      return false;
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    const bool digit = byte >= '0' && byte <= '9';
+    for (const unsigned state : {kMarkState, kExponentSignState, kExponentDigitsState}) {
+      const FoldedEntry entry = kFolded[state][byte];
+      const bool sign = state == kMarkState && (byte == '+' || byte == '-');
+      if (digit) {
+        const bool addsNothing = byte == '0' && (entry & ActionEntryBit(ng::kNoAction)) != 0;
+        if (NextOf(entry) != kExponentDigitsState ||
+            !(addsNothing || (entry & ActionEntryBit(ng::kExponentDigit)) != 0))
+          return false;
+      } else if (!sign && state != kExponentDigitsState && entry != kRejectEntry) {
+        return false;
+      }
+    }
+  }
+  return ng::kAccepts[kExponentDigitsState] && kFolded[kExponentDigitsState][0] == kEndEntry;
+}
+static_assert(ExponentIsSignThenDigits(), "the exponent is a sign, then digits");
+
+// A text whose exponent letter is at `p`, in the state of `stateRow`, after the digits that give
+// `mantissa` (the sign bits `signs`): an exponent of digits that ends the text ("6.02e23",
+// "1E-7") is read here, straight through; any other text, with blanks or rejected after the
+// exponent, goes on in the scan of the tail from the letter.
+template <typename Unit>
+__attribute__((noinline)) bool ReadExponent(const Unit* p, const FoldedRow* stateRow,
+                                            double mantissa, FoldedEntry signs, double* value) {
+  const Unit* q = p + 1;
+  const uint8_t sign = NarrowUnit(*q);
+  const bool negative = sign == '-';
+  q += negative | (sign == '+');
+  const Unit* const digits = q;
+  uint32_t exponent = 0;
+  for (uint32_t digit; (digit = NarrowUnit(*q) - uint32_t{'0'}) < 10; ++q)
+    exponent = std::min(exponent * 10 + digit, kExponentLimit);
+  if (__builtin_expect(q == digits || *q != Unit(0), 0))
+    return ReadFrom<kTailBits>(p, stateRow, 0, mantissa, true, signs, value);
+  *value = Signed(exponent == 0 ? mantissa : ApplyExponent(mantissa, exponent, negative), signs);
+  return true;
+}
+
 // The entry of a fraction digit, the same after a point whether or not integer digits came
 // before it, and the row of the state it leads to, in which the text may end.
 constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
@@ -399,10 +471,12 @@ __attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, Fol
   double mantissa = ExactDouble(integer);
   uint32_t fractionDigits = 0;
   ReadFractionRun(p, kFractionRow, kFractionEntry, mantissa, fractionDigits);
-  if (EntryAt(kFractionRow, p) == kEndEntry) {
+  const FoldedEntry entry = EntryAt(kFractionRow, p);
+  if (entry == kEndEntry) {
     *value = Signed(mantissa, signs);
     return true;
   }
+  if (entry == kExponentEntry) return ReadExponent(p, &kFractionRow, mantissa, signs, value);
   return ReadFrom<kTailBits>(p, &kFractionRow, 0, mantissa, true, signs, value);
 }
 
@@ -427,6 +501,7 @@ __attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* st
   if (PointThenFraction(p, *stateRow)) return ReadFraction(p + 1, integer, signs, value);
   const FoldedEntry entry = EntryAt(*stateRow, p);
   // An exponent or blanks right after the integer digits ("1e3", "42 ").
+  if (entry == kExponentEntry) return ReadExponent(p, stateRow, ExactDouble(integer), signs, value);
   if ((entry & kSingleByteBits) && kTailStates[NextOf(entry)])
     return ReadFrom<kTailBits>(p, stateRow, integer, 0.0, false, signs, value);
   // Only a text with no integer digit yet can have its zero here.
