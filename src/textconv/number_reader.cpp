@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "varok/text.h"
 
@@ -258,26 +259,55 @@ constexpr std::array<double, 16> MakeDigitDoubles() {
 }
 constexpr std::array<double, 16> kDigitDoubles = MakeDigitDoubles();
 
-// Reads the run of fraction digits at `p` (the first has `entry`; the run goes on while `row`
-// gives `entry` again): each digit is added to `mantissa` at the weight of its place, the
-// `fractionDigits`-th after the point. From the last weight of kFractionScales on every weight
-// is 0.0, and adding 0.0 to the mantissa, which is never negative here, changes no bit: the rest
-// of such a run is only passed over.
+// The entry of a fraction digit, the same after a point whether or not integer digits came
+// before it, and the row of the state it leads to, in which the text may end.
+constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
+constexpr const FoldedRow& kFractionRow = kFolded[NextOf(kFractionEntry)];
+constexpr bool FractionEntryIsOne() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kFractionDigit)) && entry != kFractionEntry) return false;
+  return (kFractionEntry & ActionEntryBit(ng::kFractionDigit)) != 0 &&
+         ng::kAccepts[NextOf(kFractionEntry)];
+}
+static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
+
+// True when the fraction digits' row gives their entry for the decimal digits and for no other
+// unit: in that row a unit is a fraction digit exactly when its value below is under 10.
+constexpr bool FractionDigitsAreTheDecimalDigits() {
+  for (unsigned byte = 0; byte < 256; ++byte)
+    if ((kFractionRow[byte] == kFractionEntry) != (byte >= '0' && byte <= '9')) return false;
+  return true;
+}
+static_assert(FractionDigitsAreTheDecimalDigits(), "a fraction digit is a decimal digit");
+
+// The value of the decimal digit `unit`, or 10 or more for any other unit (a wide unit outside
+// ASCII too). Computed by arithmetic, it serves as the test of the run and as the digit's value.
 template <typename Unit>
-inline void ReadFractionRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
-                            double& mantissa, uint32_t& fractionDigits) {
+inline uint32_t DecimalDigitOf(Unit unit) {
+  using Unsigned = std::make_unsigned_t<Unit>;
+  return static_cast<uint32_t>(static_cast<Unsigned>(unit)) - uint32_t{'0'};
+}
+
+// Reads the run of fraction digits at `p`, whose first unit is one: each digit is added to
+// `mantissa` at the weight of its place, the `fractionDigits`-th after the point. From the last
+// weight of kFractionScales on every weight is 0.0, and adding 0.0 to the mantissa, which is
+// never negative here, changes no bit: the rest of such a run is only passed over.
+template <typename Unit>
+inline void ReadFractionRun(const Unit*& p, double& mantissa, uint32_t& fractionDigits) {
   const double* weight = kFractionScales.data() + fractionDigits;
   const double* const last = kFractionScales.data() + (kFractionScaleCount - 1);
+  uint32_t digit = DecimalDigitOf(*p);
   do {
     if (weight == last) {
       do ++p;
-      while (EntryAt(row, p) == entry);
+      while (DecimalDigitOf(*p) < 10);
       break;
     }
     ++weight;
-    mantissa = mantissa + kDigitDoubles[DigitValue<10>(AsciiByte(*p))] * *weight;
-    ++p;
-  } while (EntryAt(row, p) == entry);
+    mantissa = mantissa + kDigitDoubles[digit] * *weight;
+    digit = DecimalDigitOf(*++p);
+  } while (digit < 10);
   fractionDigits = static_cast<uint32_t>(weight - kFractionScales.data());
 }
 
@@ -339,8 +369,9 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
         inDouble = true;
         mantissa = ExactDouble(integer);
       }
-      // Every run reads bytes while the row of the state it loops on gives `entry` again.
-      ReadFractionRun(p, row, entry, mantissa, fractionDigits);
+      // A run reads units while the row of the state it loops on gives `entry` again; in the
+      // fraction digits' row those are the decimal digits, which the run tests for itself.
+      ReadFractionRun(p, mantissa, fractionDigits);
     } else if (entry == kEndEntry) {
       break;
     } else if (meets(entry, ng::kIntegerDigit)) {
@@ -416,19 +447,6 @@ __attribute__((noinline)) bool ReadExponent(const Unit* p, const FoldedRow* stat
   return true;
 }
 
-// The entry of a fraction digit, the same after a point whether or not integer digits came
-// before it, and the row of the state it leads to, in which the text may end.
-constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
-constexpr const FoldedRow& kFractionRow = kFolded[NextOf(kFractionEntry)];
-constexpr bool FractionEntryIsOne() {
-  for (const FoldedRow& row : kFolded)
-    for (const FoldedEntry entry : row)
-      if ((entry & ActionEntryBit(ng::kFractionDigit)) && entry != kFractionEntry) return false;
-  return (kFractionEntry & ActionEntryBit(ng::kFractionDigit)) != 0 &&
-         ng::kAccepts[NextOf(kFractionEntry)];
-}
-static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
-
 // True when every entry of `state` but `skipped`, and every entry of every state they lead to,
 // is the end, a reject or an entry with tail actions only: from there ReadFrom<kTailBits> can
 // read the rest of the text. kTailStates[s] for every state s, skipping nothing.
@@ -470,7 +488,7 @@ __attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, Fol
                                             double* value) {
   double mantissa = ExactDouble(integer);
   uint32_t fractionDigits = 0;
-  ReadFractionRun(p, kFractionRow, kFractionEntry, mantissa, fractionDigits);
+  ReadFractionRun(p, mantissa, fractionDigits);
   const FoldedEntry entry = EntryAt(kFractionRow, p);
   if (entry == kEndEntry) {
     *value = Signed(mantissa, signs);
