@@ -198,16 +198,52 @@ inline double Signed(double magnitude, FoldedEntry signs) {
   return magnitude;
 }
 
+// The value of the decimal digit `unit`, or 10 or more for any other unit (a wide unit outside
+// ASCII too). Computed by arithmetic, it serves as the test of the run and as the digit's value.
+template <typename Unit>
+inline uint32_t DecimalDigitOf(Unit unit) {
+  using Unsigned = std::make_unsigned_t<Unit>;
+  return static_cast<uint32_t>(static_cast<Unsigned>(unit)) - uint32_t{'0'};
+}
+
+// True when every entry of an integer digit leads to a state whose row gives that entry for the
+// decimal digits and for no other unit: a run of integer digits goes on exactly while its units'
+// values are under 10.
+constexpr bool IntegerDigitsAreTheDecimalDigits() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row) {
+      if ((entry & ActionEntryBit(ng::kIntegerDigit)) == 0) continue;
+      for (unsigned byte = 0; byte < 256; ++byte)
+        if ((kFolded[NextOf(entry)][byte] == entry) != (byte >= '0' && byte <= '9')) return false;
+    }
+  return true;
+}
+static_assert(IntegerDigitsAreTheDecimalDigits(), "an integer digit is a decimal digit");
+
+// Whether the run of digits whose units have `entry` in `row` goes on at `p`: for decimal digits
+// the test of the unit's value, for hex digits the lookup.
+template <unsigned kRadix, typename Unit>
+inline bool InRun(const FoldedRow& row, FoldedEntry entry, const Unit* p) {
+  if (kRadix == 10) return DecimalDigitOf(*p) < 10;
+  return EntryAt(row, p) == entry;
+}
+
+// The value of the digit at `p`, a digit of the run.
+template <unsigned kRadix, typename Unit>
+inline unsigned DigitAt(const Unit* p) {
+  return kRadix == 10 ? DecimalDigitOf(*p) : DigitValue<kRadix>(AsciiByte(*p));
+}
+
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
 // its size. Returns whether the run goes on after them.
 template <unsigned kRadix, typename Integer, typename Unit>
 inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
                              Integer& accumulator, unsigned count) {
   do {
-    accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+    accumulator = accumulator * kRadix + DigitAt<kRadix>(p);
     ++p;
-  } while (--count != 0 && EntryAt(row, p) == entry);
-  return count == 0 && EntryAt(row, p) == entry;
+  } while (--count != 0 && InRun<kRadix>(row, entry, p));
+  return count == 0 && InRun<kRadix>(row, entry, p);
 }
 
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
@@ -232,7 +268,7 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
   if (!inDouble && integer == 0 && !ReadUntestedDigits<kRadix>(p, row, entry, integer)) return;
   if (!inDouble) {
     do {
-      uint64_t grown = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+      uint64_t grown = integer * kRadix + DigitAt<kRadix>(p);
       if (grown > kExactIntegerLimit) {
         inDouble = true;
         mantissa = ExactDouble(integer);
@@ -240,14 +276,14 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
       }
       integer = grown;
       ++p;
-    } while (EntryAt(row, p) == entry);
+    } while (InRun<kRadix>(row, entry, p));
     if (!inDouble) return;
   }
   do {
     mantissa = mantissa * kRadix;
-    mantissa = mantissa + static_cast<double>(DigitValue<kRadix>(AsciiByte(*p)));
+    mantissa = mantissa + static_cast<double>(DigitAt<kRadix>(p));
     ++p;
-  } while (EntryAt(row, p) == entry);
+  } while (InRun<kRadix>(row, entry, p));
 }
 
 // The value of a decimal digit's low four bits as a double: one load where a conversion takes
@@ -281,33 +317,42 @@ constexpr bool FractionDigitsAreTheDecimalDigits() {
 }
 static_assert(FractionDigitsAreTheDecimalDigits(), "a fraction digit is a decimal digit");
 
-// The value of the decimal digit `unit`, or 10 or more for any other unit (a wide unit outside
-// ASCII too). Computed by arithmetic, it serves as the test of the run and as the digit's value.
-template <typename Unit>
-inline uint32_t DecimalDigitOf(Unit unit) {
-  using Unsigned = std::make_unsigned_t<Unit>;
-  return static_cast<uint32_t>(static_cast<Unsigned>(unit)) - uint32_t{'0'};
-}
-
 // Reads the run of fraction digits at `p`, whose first unit is one: each digit is added to
-// `mantissa` at the weight of its place, the `fractionDigits`-th after the point. From the last
-// weight of kFractionScales on every weight is 0.0, and adding 0.0 to the mantissa, which is
-// never negative here, changes no bit: the rest of such a run is only passed over.
+// `mantissa` at the weight of its place, the `fractionDigits`-th after the point, in the order of
+// the digits. While two weights are left the run takes two digits a step, with one test of the
+// weights for both; the second unit is read only after a digit, so never past the NUL. From the
+// last weight of kFractionScales on every weight is 0.0, and adding 0.0 to the mantissa, which
+// is never negative here, changes no bit: the rest of such a run is only passed over.
 template <typename Unit>
 inline void ReadFractionRun(const Unit*& p, double& mantissa, uint32_t& fractionDigits) {
-  const double* weight = kFractionScales.data() + fractionDigits;
+  const double* weight = kFractionScales.data() + fractionDigits;  // of the last digit read
   const double* const last = kFractionScales.data() + (kFractionScaleCount - 1);
   uint32_t digit = DecimalDigitOf(*p);
-  do {
-    if (weight == last) {
-      do ++p;
-      while (DecimalDigitOf(*p) < 10);
-      break;
+  auto read = [&] {
+    while (last - weight >= 2) {
+      const uint32_t second = DecimalDigitOf(p[1]);
+      mantissa = mantissa + kDigitDoubles[digit] * weight[1];
+      if (second >= 10) {
+        ++p, ++weight;
+        return;
+      }
+      mantissa = mantissa + kDigitDoubles[second] * weight[2];
+      p += 2, weight += 2;
+      digit = DecimalDigitOf(*p);
+      if (digit >= 10) return;
     }
-    ++weight;
-    mantissa = mantissa + kDigitDoubles[digit] * *weight;
-    digit = DecimalDigitOf(*++p);
-  } while (digit < 10);
+    do {
+      if (weight == last) {
+        do ++p;
+        while (DecimalDigitOf(*p) < 10);
+        return;
+      }
+      ++weight;
+      mantissa = mantissa + kDigitDoubles[digit] * *weight;
+      digit = DecimalDigitOf(*++p);
+    } while (digit < 10);
+  };
+  read();
   fractionDigits = static_cast<uint32_t>(weight - kFractionScales.data());
 }
 
@@ -556,7 +601,7 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
   if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>)) {
-    if (EntryAt(row, p) == kEndEntry) {
+    if (*p == Unit(0)) {
       // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every
       // target. The run begins with "1" to "9", so the integer is not 0 and its negation is the
       // negation of its double; chosen in an integer register, it takes no branch.
@@ -566,7 +611,7 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
     }
   }
   uint64_t integer = narrow;
-  if (EntryAt(row, p) == entry)
+  if (InRun<10>(row, entry, p))
     AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
   return ReadAfterEntry(p, &row, integer, signs, value);
 }
