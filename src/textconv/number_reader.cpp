@@ -319,27 +319,30 @@ static_assert(FractionDigitsAreTheDecimalDigits(), "a fraction digit is a decima
 
 // Reads the run of fraction digits at `p`, whose first unit is one: each digit is added to
 // `mantissa` at the weight of its place, the `fractionDigits`-th after the point, in the order of
-// the digits. While two weights are left the run takes two digits a step, with one test of the
-// weights for both; the second unit is read only after a digit, so never past the NUL. From the
-// last weight of kFractionScales on every weight is 0.0, and adding 0.0 to the mantissa, which
-// is never negative here, changes no bit: the rest of such a run is only passed over.
+// the digits. While kStride weights are left the run takes up to kStride digits a step with one
+// test of the weights for all of them; each unit is read only after a digit, so never past the
+// NUL. From the last weight of kFractionScales on every weight is 0.0, and adding 0.0 to the
+// mantissa, which is never negative here, changes no bit: the rest of such a run is only passed
+// over.
 template <typename Unit>
 inline void ReadFractionRun(const Unit*& p, double& mantissa, uint32_t& fractionDigits) {
+  constexpr int kStride = 4;
   const double* weight = kFractionScales.data() + fractionDigits;  // of the last digit read
   const double* const last = kFractionScales.data() + (kFractionScaleCount - 1);
+  const double* const lastStride = last - kStride;
   uint32_t digit = DecimalDigitOf(*p);
   auto read = [&] {
-    while (last - weight >= 2) {
-      const uint32_t second = DecimalDigitOf(p[1]);
-      mantissa = mantissa + kDigitDoubles[digit] * weight[1];
-      if (second >= 10) {
-        ++p, ++weight;
-        return;
+    while (weight <= lastStride) {
+#pragma GCC unroll 4
+      for (int k = 1; k <= kStride; ++k) {
+        mantissa = mantissa + kDigitDoubles[digit] * weight[k];
+        digit = DecimalDigitOf(p[k]);
+        if (digit >= 10) {
+          p += k, weight += k;
+          return;
+        }
       }
-      mantissa = mantissa + kDigitDoubles[second] * weight[2];
-      p += 2, weight += 2;
-      digit = DecimalDigitOf(*p);
-      if (digit >= 10) return;
+      p += kStride, weight += kStride;
     }
     do {
       if (weight == last) {
