@@ -44,6 +44,14 @@ namespace {
 
 namespace ng = number_grammar;
 
+// Alignment. The functions that most texts pass through (the two entries, ReadAfterEntry,
+// ReadFraction, ReadExponent) are aligned to 64 bytes, each on a cache line of its own, so that
+// a change anywhere else in the library, which moves them, does not move where their first
+// fetch block ends or which of their branches share a line. Measured through the installed
+// library on the mix of number texts, in processes that ran while the machine was quiet: 0.986
+// to 0.991 of fast_float's time over five processes, against 0.994 to 1.050 with the compiler's
+// own 16-byte alignment (a small effect beside that of other work on the machine).
+
 // The grammar's rows as the table scanner folds them: bit (8 + action) set for the cell's action
 // and the next state in the low byte; kRejectEntry (the top bit, next state 0) for a reject cell
 // or a byte of no class; kEndEntry for the NUL. One bit per action lets the scan test for a kind of
@@ -479,8 +487,9 @@ static_assert(ExponentIsSignThenDigits(), "the exponent is a sign, then digits")
 // "1E-7") is read here, straight through; any other text, with blanks or rejected after the
 // exponent, goes on in the scan of the tail from the letter.
 template <typename Unit>
-__attribute__((noinline)) bool ReadExponent(const Unit* p, const FoldedRow* stateRow,
-                                            double mantissa, FoldedEntry signs, double* value) {
+__attribute__((noinline, aligned(64))) bool ReadExponent(const Unit* p, const FoldedRow* stateRow,
+                                                         double mantissa, FoldedEntry signs,
+                                                         double* value) {
   const Unit* q = p + 1;
   const uint8_t sign = NarrowUnit(*q);
   const bool negative = sign == '-';
@@ -532,8 +541,8 @@ static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
 // A text that goes on after the fraction digits (an exponent, blanks) goes on in the scan of
 // the tail.
 template <typename Unit>
-__attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, FoldedEntry signs,
-                                            double* value) {
+__attribute__((noinline, aligned(64))) bool ReadFraction(const Unit* p, uint64_t integer,
+                                                         FoldedEntry signs, double* value) {
   double mantissa = ExactDouble(integer);
   uint32_t fractionDigits = 0;
   ReadFractionRun(p, mantissa, fractionDigits);
@@ -562,8 +571,9 @@ inline bool PointThenFraction(const Unit* p, const FoldedRow& row) {
 // whole scan. Out of line, like both of them, so that the entry's integers save no register
 // for it.
 template <typename Unit>
-__attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
-                                              uint64_t integer, FoldedEntry signs, double* value) {
+__attribute__((noinline, aligned(64))) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
+                                                           uint64_t integer, FoldedEntry signs,
+                                                           double* value) {
   if (PointThenFraction(p, *stateRow)) return ReadFraction(p + 1, integer, signs, value);
   const FoldedEntry entry = EntryAt(*stateRow, p);
   // An exponent or blanks right after the integer digits ("1e3", "42 ").
@@ -643,8 +653,12 @@ inline bool ReadNumber(const Unit* p, double* value) {
 
 }  // namespace
 
-bool TextToNumber(const char* text, double* value) { return ReadNumber(text, value); }
+__attribute__((aligned(64))) bool TextToNumber(const char* text, double* value) {
+  return ReadNumber(text, value);
+}
 
-bool WideTextToNumber(const WideChar* text, double* value) { return ReadNumber(text, value); }
+__attribute__((aligned(64))) bool WideTextToNumber(const WideChar* text, double* value) {
+  return ReadNumber(text, value);
+}
 
 }  // namespace varok
