@@ -606,6 +606,44 @@ constexpr bool LeadingRunsBeginWithNonZero() {
 }
 static_assert(LeadingRunsBeginWithNonZero(), "the entry's integers are never 0");
 
+// True when in `state` a point takes no action and leads to a state whose row gives the fraction
+// digits' entry for the decimal digits and for no other unit: there a point then a decimal digit
+// is a point then the first fraction digit.
+constexpr bool PointLeadsToFraction(unsigned state) {
+  const FoldedEntry point = kFolded[state]['.'];
+  if ((point & ActionEntryBit(ng::kNoAction)) == 0) return false;
+  for (unsigned byte = 0; byte < 256; ++byte)
+    if ((kFolded[NextOf(point)][byte] == kFractionEntry) != (byte >= '0' && byte <= '9'))
+      return false;
+  return true;
+}
+// True when in `state` a zero takes no action and leads to a state where PointLeadsToFraction.
+constexpr bool ZeroThenPointLeadsToFraction(unsigned state) {
+  const FoldedEntry zero = kFolded[state]['0'];
+  return (zero & ActionEntryBit(ng::kNoAction)) != 0 && PointLeadsToFraction(NextOf(zero));
+}
+constexpr bool PointAfterIntegerDigitsLeadsToFraction() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kIntegerDigit)) && !PointLeadsToFraction(NextOf(entry)))
+        return false;
+  return true;
+}
+static_assert(PointAfterIntegerDigitsLeadsToFraction(),
+              "after integer digits a point then a digit begins the fraction");
+static_assert(ZeroThenPointLeadsToFraction(0) &&
+                  ZeroThenPointLeadsToFraction(NextOf(kFolded[0]['-'])) &&
+                  ZeroThenPointLeadsToFraction(NextOf(kFolded[0]['+'])),
+              "at the start and after a sign, a zero, a point and a digit begin the fraction");
+
+// A point then a decimal digit at `p`, tested on the units themselves (see PointLeadsToFraction
+// for the states in which the entry asks). The unit after is read only after a point, so it is
+// within the text.
+template <typename Unit>
+inline bool PointThenDigit(const Unit* p) {
+  return NarrowUnit(*p) == '.' && DecimalDigitOf(p[1]) < 10;
+}
+
 // The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
 // bits `signs`: a run of at most kNarrowDigits that ends the text is answered here, any other
 // text goes on in ReadAfterEntry with the integer read so far.
@@ -626,6 +664,7 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
   uint64_t integer = narrow;
   if (InRun<10>(row, entry, p))
     AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
+  if (PointThenDigit(p)) return ReadFraction(p + 1, integer, signs, value);
   return ReadAfterEntry(p, &row, integer, signs, value);
 }
 
@@ -648,6 +687,9 @@ inline bool ReadNumber(const Unit* p, double* value) {
   }
   // Words and other texts that are no numbers mostly end here, on their first byte.
   if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
+  // A zero, a point and a fraction digit ("0.25", "-0.5"); the zero is not the NUL, so the unit
+  // after it is within the text.
+  if (NarrowUnit(*p) == '0' && PointThenDigit(p + 1)) return ReadFraction(p + 2, 0, signs, value);
   return ReadAfterEntry(p, stateRow, 0, signs, value);
 }
 
