@@ -393,7 +393,7 @@ constexpr FoldedEntry kTailBits = kSingleByteBits | ActionEntryBit(ng::kExponent
 // The scan from the state of `stateRow` at `p`, with what was read so far: the exact integer,
 // or once the value is not one (`inDouble`) the mantissa, and the sign bits (see `signs` below).
 // The whole grammar, of which the scan meets the kinds of action in `kMeets` only: the caller
-// knows that no other can follow (OnlyTailFrom below), and the tests of the others are left out.
+// knows that no other can follow (OnlyKindsFrom below), and the tests of the others are left out.
 // Kept out of line, so that the entry below, which answers most integers alone, pays none of its
 // set-up.
 template <FoldedEntry kMeets, typename Unit>
@@ -505,9 +505,9 @@ __attribute__((noinline, aligned(64))) bool ReadExponent(const Unit* p, const Fo
 }
 
 // True when every entry of `state` but `skipped`, and every entry of every state they lead to,
-// is the end, a reject or an entry with tail actions only: from there ReadFrom<kTailBits> can
-// read the rest of the text. kTailStates[s] for every state s, skipping nothing.
-constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
+// is the end, a reject or an entry with actions among `kinds` only: from there
+// ReadFrom<kinds> can read the rest of the text.
+constexpr bool OnlyKindsFrom(FoldedEntry kinds, unsigned state, FoldedEntry skipped) {
   bool seen[ng::kStateCount] = {};
   unsigned pending[ng::kStateCount] = {state};
   unsigned count = 1;
@@ -517,7 +517,7 @@ constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
     for (const FoldedEntry entry : kFolded[current]) {
       if (entry == kEndEntry || entry == kRejectEntry || (current == state && entry == skipped))
         continue;
-      if ((entry & kAllActionBits & ~kTailBits) != 0) return false;
+      if ((entry & kAllActionBits & ~kinds) != 0) return false;
       if (!seen[NextOf(entry)]) {
         seen[NextOf(entry)] = true;
         pending[count++] = NextOf(entry);
@@ -526,14 +526,19 @@ constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
   }
   return true;
 }
-constexpr std::array<bool, ng::kStateCount> MakeTailStates() {
-  std::array<bool, ng::kStateCount> tail{};
+// OnlyKindsFrom(kinds, s, nothing skipped) for every state s.
+constexpr std::array<bool, ng::kStateCount> StatesWithOnly(FoldedEntry kinds) {
+  std::array<bool, ng::kStateCount> only{};
   for (unsigned state = 0; state < ng::kStateCount; ++state)
-    tail[state] = OnlyTailFrom(state, kRejectEntry);
-  return tail;
+    only[state] = OnlyKindsFrom(kinds, state, kRejectEntry);
+  return only;
 }
-constexpr std::array<bool, ng::kStateCount> kTailStates = MakeTailStates();
-static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
+// The states from which a text has only its tail left (an exponent, blanks), and those from
+// which it has only hex digits left (after the hex mark).
+constexpr std::array<bool, ng::kStateCount> kTailStates = StatesWithOnly(kTailBits);
+constexpr FoldedEntry kHexBits = ActionEntryBit(ng::kNoAction) | ActionEntryBit(ng::kHexDigit);
+constexpr std::array<bool, ng::kStateCount> kHexStates = StatesWithOnly(kHexBits);
+static_assert(OnlyKindsFrom(kTailBits, NextOf(kFractionEntry), kFractionEntry),
               "after its fraction digits a number has only its tail left");
 
 // A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
@@ -580,10 +585,16 @@ __attribute__((noinline, aligned(64))) bool ReadAfterEntry(const Unit* p, const 
   if (entry == kExponentEntry) return ReadExponent(p, stateRow, ExactDouble(integer), signs, value);
   if ((entry & kSingleByteBits) && kTailStates[NextOf(entry)])
     return ReadFrom<kTailBits>(p, stateRow, integer, 0.0, false, signs, value);
-  // Only a text with no integer digit yet can have its zero here.
-  if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction)) &&
-      PointThenFraction(p + 1, kFolded[NextOf(entry)]))
-    return ReadFraction(p + 2, integer, signs, value);
+  // Only a text with no integer digit yet can have its zero here: a point and a fraction after
+  // it, or the hex mark and hex digits ("0x1A"). The zero is not the NUL, so the unit after it
+  // is within the text.
+  if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction))) {
+    const FoldedRow& zeroRow = kFolded[NextOf(entry)];
+    if (PointThenFraction(p + 1, zeroRow)) return ReadFraction(p + 2, integer, signs, value);
+    const FoldedEntry mark = EntryAt(zeroRow, p + 1);
+    if ((mark & ActionEntryBit(ng::kNoAction)) && kHexStates[NextOf(mark)])
+      return ReadFrom<kHexBits>(p + 2, &kFolded[NextOf(mark)], 0, 0.0, false, signs, value);
+  }
   return ReadFrom<kAllActionBits>(p, stateRow, integer, 0.0, false, signs, value);
 }
 

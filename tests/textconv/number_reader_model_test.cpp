@@ -127,7 +127,8 @@ TEST(NumberReader, AgreesWithThePlainModelOnGeneratedTexts) {
 // Every combination of the pieces at which the reader's shortcuts change course: the integers
 // that stay exact (up to 2^53, 15 digits untested), runs of fraction digits of every length
 // around the reader's steps and up to and past the last weight, exponents at the edges of the
-// powers of ten and of the 16-bit exponent, and what may follow (blanks, a rejected unit).
+// powers of ten and of the 16-bit exponent, hex digits around 2^53, and what may follow (blanks,
+// a rejected unit).
 std::vector<std::string> EdgeTexts() {
   const std::string zeros(340, '0');
   const std::vector<std::string> prefixes = {"", "-", "+", " "};
@@ -157,6 +158,13 @@ std::vector<std::string> EdgeTexts() {
       "e99999", "e007", "e-0007", "e",    "e+",    "e-",    "e+-1", "ee1"};
   const std::vector<std::string> suffixes = {"", " ", "  ", "x", " 1"};
   std::vector<std::string> texts;
+  // Hex digits around 2^53, after one zero or several and an "x" or "X".
+  for (const char* zeros : {"0x", "00X", "0"})
+    for (const char* digits : {"", "0", "1A", "fffffffffffff", "1fffffffffffff", "20000000000000",
+                               "20000000000001", "ffffffffffffffff", "dEaDbEeF"})
+      for (const std::string& prefix : prefixes)
+        for (const std::string& suffix : suffixes)
+          texts.push_back(prefix + zeros + digits + suffix);
   for (const std::string& prefix : prefixes)
     for (const std::string& integer : integers)
       for (const std::string& fraction : fractions)
