@@ -570,9 +570,28 @@ inline bool PointThenFraction(const Unit* p, const FoldedRow& row) {
          EntryAt(kFolded[NextOf(point)], p + 1) == kFractionEntry;
 }
 
+// An integer of more digits than the entry reads, whose next digit has `entry` at `p`, after the
+// exact integer and the sign bits read so far; most often the digits end the text. Out of line,
+// so that ReadAfterEntry's other texts save no register for it.
+template <typename Unit>
+__attribute__((noinline)) bool ReadLongInteger(const Unit* p, FoldedEntry entry, uint64_t integer,
+                                               FoldedEntry signs, double* value) {
+  const FoldedRow& row = kFolded[NextOf(entry)];
+  double mantissa = 0.0;
+  bool inDouble = false;
+  ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
+  if (*p == Unit(0)) {
+    *value = Signed(inDouble ? mantissa : ExactDouble(integer), signs);
+    return true;
+  }
+  return ReadFrom<kAllActionBits>(p, &row, integer, mantissa, inDouble, signs, value);
+}
+
 // The scan after the entry's first steps, at `p` in the state of `stateRow`, with the exact
 // integer and the sign bits read so far: a point and a fraction digit there, or after one more
-// unit that takes no action (the zero of "0.25"), go to ReadFraction, anything else through the
+// unit that takes no action (the zero of "0.25"), go to ReadFraction, an exponent to
+// ReadExponent, a hex mark after a zero to the scan of hex digits, the rest of a long integer to
+// ReadLongInteger; a zero that ends the text is answered here; anything else goes through the
 // whole scan. Out of line, like both of them, so that the entry's integers save no register
 // for it.
 template <typename Unit>
@@ -594,7 +613,14 @@ __attribute__((noinline, aligned(64))) bool ReadAfterEntry(const Unit* p, const 
     const FoldedEntry mark = EntryAt(zeroRow, p + 1);
     if ((mark & ActionEntryBit(ng::kNoAction)) && kHexStates[NextOf(mark)])
       return ReadFrom<kHexBits>(p + 2, &kFolded[NextOf(mark)], 0, 0.0, false, signs, value);
+    // A zero that ends the text ("0", "-0").
+    if (mark == kEndEntry && ng::kAccepts[NextOf(entry)]) {
+      *value = Signed(0.0, signs);
+      return true;
+    }
   }
+  if (entry & ActionEntryBit(ng::kIntegerDigit))
+    return ReadLongInteger(p, entry, integer, signs, value);
   return ReadFrom<kAllActionBits>(p, stateRow, integer, 0.0, false, signs, value);
 }
 
