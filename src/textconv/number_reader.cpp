@@ -15,16 +15,22 @@
 // than one per byte, and within a run the next lookup does not wait for the previous one (the
 // state is known), unlike a byte-at-a-time scan, whose every lookup waits for the state that the
 // one before produced. The loop is the number reader's own rather than ScanText because it builds
-// the value in exact integers while it can, which a per-action machine cannot.
+// the value in exact integers while it can, which a per-action machine cannot. Where the rows
+// give a run's entry for the decimal digits and no other unit (checked at compile time), the run
+// tests each unit by its value, which it needs anyway, instead of looking it up.
 //
 // Where a text goes. Every step below is a step of the scan on the folded rows, taken in the
 // order the scan takes it, so each path gives the scan's bits:
-//   ReadNumber          a sign and the first run of integer digits; most integers end here
+//   ReadNumber          a sign and the first run of integer digits; most integers end here, and
+//                       a point and a digit after them, or after a zero, go to ReadFraction
 //   ReadAfterEntry      what follows the entry's steps, out of line
 //     ReadFraction      a point and a fraction digit ("3.14159", "-0.5", "0.25"), its run, the end
-//     ReadFrom<tail>    an exponent or blanks after the digits or the fraction: the scan's loop
-//                       for the tail's kinds of action only
-//     ReadFrom<all>     everything else (hex, long or zero-led integers): the whole scan
+//     ReadExponent      an exponent of digits that ends the text, after the digits or the fraction
+//     ReadLongInteger   the rest of an integer of more digits than the entry reads
+//     ReadFrom<hex>     hex digits after "0x": the scan's loop for hex digits only
+//     ReadFrom<tail>    any other exponent or blanks after the digits or the fraction: the scan's
+//                       loop for the tail's kinds of action only
+//     ReadFrom<all>     everything else (zero-led integers, blanks first...): the whole scan
 // Each is a function of its own so that a path saves only the registers its own work needs.
 #include <algorithm>
 #include <array>
