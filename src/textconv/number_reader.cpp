@@ -15,22 +15,29 @@
 // than one per byte, and within a run the next lookup does not wait for the previous one (the
 // state is known), unlike a byte-at-a-time scan, whose every lookup waits for the state that the
 // one before produced. The loop is the number reader's own rather than ScanText because it builds
-// the value in exact integers while it can, which a per-action machine cannot.
+// the value in exact integers while it can, which a per-action machine cannot. Where the rows
+// give a run's entry for the decimal digits and no other unit (checked at compile time), the run
+// tests each unit by its value, which it needs anyway, instead of looking it up.
 //
 // Where a text goes. Every step below is a step of the scan on the folded rows, taken in the
 // order the scan takes it, so each path gives the scan's bits:
-//   ReadNumber          a sign and the first run of integer digits; most integers end here
+//   ReadNumber          a sign and the first run of integer digits; most integers end here, and
+//                       a point and a digit after them, or after a zero, go to ReadFraction
 //   ReadAfterEntry      what follows the entry's steps, out of line
 //     ReadFraction      a point and a fraction digit ("3.14159", "-0.5", "0.25"), its run, the end
-//     ReadFrom<tail>    an exponent or blanks after the digits or the fraction: the scan's loop
-//                       for the tail's kinds of action only
-//     ReadFrom<all>     everything else (hex, long or zero-led integers): the whole scan
+//     ReadExponent      an exponent of digits that ends the text, after the digits or the fraction
+//     ReadLongInteger   the rest of an integer of more digits than the entry reads
+//     ReadFrom<hex>     hex digits after "0x": the scan's loop for hex digits only
+//     ReadFrom<tail>    any other exponent or blanks after the digits or the fraction: the scan's
+//                       loop for the tail's kinds of action only
+//     ReadFrom<all>     everything else (zero-led integers, blanks first...): the whole scan
 // Each is a function of its own so that a path saves only the registers its own work needs.
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "varok/text.h"
 
@@ -42,6 +49,14 @@ namespace varok {
 namespace {
 
 namespace ng = number_grammar;
+
+// Alignment. The functions that most texts pass through (the two entries, ReadAfterEntry,
+// ReadFraction, ReadExponent) are aligned to 64 bytes, each on a cache line of its own, so that
+// a change anywhere else in the library, which moves them, does not move where their first
+// fetch block ends or which of their branches share a line. Measured through the installed
+// library on the mix of number texts, in processes that ran while the machine was quiet: 0.986
+// to 0.991 of fast_float's time over five processes, against 0.994 to 1.050 with the compiler's
+// own 16-byte alignment (a small effect beside that of other work on the machine).
 
 // The grammar's rows as the table scanner folds them: bit (8 + action) set for the cell's action
 // and the next state in the low byte; kRejectEntry (the top bit, next state 0) for a reject cell
@@ -124,11 +139,28 @@ static_assert(kExponentLimit < (1u << kSquareCount), "every exponent bit has its
 
 // mantissa * base^exponent by repeated squaring, base 10.0 or the double nearest 0.1: the
 // mantissa is multiplied by base^(2^k) for each set bit k of the exponent, lowest bit first.
-// A clear bit multiplies by 1.0, which changes no bit, so the loop needs no branch per bit.
+// A clear bit multiplies by 1.0, which changes no bit, so no bit needs a branch of its own. The
+// four lowest bits, which most exponents fit, are multiplied in with no test; only a larger
+// exponent goes on in the loop, whose length follows its highest bit. The four lowest squares
+// are finite and not zero, so a zero mantissa stays zero through them.
+// A zero mantissa is left as it is from there: squaring 10.0 up to infinity would make it NaN.
+constexpr unsigned kUntestedBits = 4;
+constexpr bool FiniteAndNotZero(const std::array<double, kSquareCount>& squares) {
+  for (unsigned k = 0; k < kUntestedBits; ++k)
+    if (squares[k] == 0.0 || squares[k] > std::numeric_limits<double>::max()) return false;
+  return true;
+}
+static_assert(FiniteAndNotZero(kSquaresOfTen) && FiniteAndNotZero(kSquaresOfTenth),
+              "the untested squares keep a zero mantissa zero");
 double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
   const std::array<double, kSquareCount>& squares = negative ? kSquaresOfTenth : kSquaresOfTen;
-  for (unsigned k = 0; exponent != 0; ++k, exponent >>= 1)
-    mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
+  for (unsigned k = 0; k < kUntestedBits; ++k)
+    mantissa = mantissa * ((exponent >> k & 1) ? squares[k] : 1.0);
+  exponent >>= kUntestedBits;
+  if (__builtin_expect(exponent != 0, 0) && mantissa != 0.0) {
+    for (unsigned k = kUntestedBits; exponent != 0; ++k, exponent >>= 1)
+      mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
+  }
   return mantissa;
 }
 
@@ -180,16 +212,52 @@ inline double Signed(double magnitude, FoldedEntry signs) {
   return magnitude;
 }
 
+// The value of the decimal digit `unit`, or 10 or more for any other unit (a wide unit outside
+// ASCII too). Computed by arithmetic, it serves as the test of the run and as the digit's value.
+template <typename Unit>
+inline uint32_t DecimalDigitOf(Unit unit) {
+  using Unsigned = std::make_unsigned_t<Unit>;
+  return static_cast<uint32_t>(static_cast<Unsigned>(unit)) - uint32_t{'0'};
+}
+
+// True when every entry of an integer digit leads to a state whose row gives that entry for the
+// decimal digits and for no other unit: a run of integer digits goes on exactly while its units'
+// values are under 10.
+constexpr bool IntegerDigitsAreTheDecimalDigits() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row) {
+      if ((entry & ActionEntryBit(ng::kIntegerDigit)) == 0) continue;
+      for (unsigned byte = 0; byte < 256; ++byte)
+        if ((kFolded[NextOf(entry)][byte] == entry) != (byte >= '0' && byte <= '9')) return false;
+    }
+  return true;
+}
+static_assert(IntegerDigitsAreTheDecimalDigits(), "an integer digit is a decimal digit");
+
+// Whether the run of digits whose units have `entry` in `row` goes on at `p`: for decimal digits
+// the test of the unit's value, for hex digits the lookup.
+template <unsigned kRadix, typename Unit>
+inline bool InRun(const FoldedRow& row, FoldedEntry entry, const Unit* p) {
+  if (kRadix == 10) return DecimalDigitOf(*p) < 10;
+  return EntryAt(row, p) == entry;
+}
+
+// The value of the digit at `p`, a digit of the run.
+template <unsigned kRadix, typename Unit>
+inline unsigned DigitAt(const Unit* p) {
+  return kRadix == 10 ? DecimalDigitOf(*p) : DigitValue<kRadix>(AsciiByte(*p));
+}
+
 // Reads up to `count` (at least 1) digits of the run at `p` into `accumulator`, with no test of
 // its size. Returns whether the run goes on after them.
 template <unsigned kRadix, typename Integer, typename Unit>
 inline bool AccumulateDigits(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
                              Integer& accumulator, unsigned count) {
   do {
-    accumulator = accumulator * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+    accumulator = accumulator * kRadix + DigitAt<kRadix>(p);
     ++p;
-  } while (--count != 0 && EntryAt(row, p) == entry);
-  return count == 0 && EntryAt(row, p) == entry;
+  } while (--count != 0 && InRun<kRadix>(row, entry, p));
+  return count == 0 && InRun<kRadix>(row, entry, p);
 }
 
 // Reads up to kUntestedDigits digits of the run at `p` into `integer`, which must be 0 on entry,
@@ -214,7 +282,7 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
   if (!inDouble && integer == 0 && !ReadUntestedDigits<kRadix>(p, row, entry, integer)) return;
   if (!inDouble) {
     do {
-      uint64_t grown = integer * kRadix + DigitValue<kRadix>(AsciiByte(*p));
+      uint64_t grown = integer * kRadix + DigitAt<kRadix>(p);
       if (grown > kExactIntegerLimit) {
         inDouble = true;
         mantissa = ExactDouble(integer);
@@ -222,14 +290,14 @@ inline void ReadIntegerRun(const Unit*& p, const FoldedRow& row, FoldedEntry ent
       }
       integer = grown;
       ++p;
-    } while (EntryAt(row, p) == entry);
+    } while (InRun<kRadix>(row, entry, p));
     if (!inDouble) return;
   }
   do {
     mantissa = mantissa * kRadix;
-    mantissa = mantissa + static_cast<double>(DigitValue<kRadix>(AsciiByte(*p)));
+    mantissa = mantissa + static_cast<double>(DigitAt<kRadix>(p));
     ++p;
-  } while (EntryAt(row, p) == entry);
+  } while (InRun<kRadix>(row, entry, p));
 }
 
 // The value of a decimal digit's low four bits as a double: one load where a conversion takes
@@ -241,26 +309,67 @@ constexpr std::array<double, 16> MakeDigitDoubles() {
 }
 constexpr std::array<double, 16> kDigitDoubles = MakeDigitDoubles();
 
-// Reads the run of fraction digits at `p` (the first has `entry`; the run goes on while `row`
-// gives `entry` again): each digit is added to `mantissa` at the weight of its place, the
-// `fractionDigits`-th after the point. From the last weight of kFractionScales on every weight
-// is 0.0, and adding 0.0 to the mantissa, which is never negative here, changes no bit: the rest
-// of such a run is only passed over.
+// The entry of a fraction digit, the same after a point whether or not integer digits came
+// before it, and the row of the state it leads to, in which the text may end.
+constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
+constexpr const FoldedRow& kFractionRow = kFolded[NextOf(kFractionEntry)];
+constexpr bool FractionEntryIsOne() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kFractionDigit)) && entry != kFractionEntry) return false;
+  return (kFractionEntry & ActionEntryBit(ng::kFractionDigit)) != 0 &&
+         ng::kAccepts[NextOf(kFractionEntry)];
+}
+static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
+
+// True when the fraction digits' row gives their entry for the decimal digits and for no other
+// unit: in that row a unit is a fraction digit exactly when its value below is under 10.
+constexpr bool FractionDigitsAreTheDecimalDigits() {
+  for (unsigned byte = 0; byte < 256; ++byte)
+    if ((kFractionRow[byte] == kFractionEntry) != (byte >= '0' && byte <= '9')) return false;
+  return true;
+}
+static_assert(FractionDigitsAreTheDecimalDigits(), "a fraction digit is a decimal digit");
+
+// Reads the run of fraction digits at `p`, whose first unit is one: each digit is added to
+// `mantissa` at the weight of its place, the `fractionDigits`-th after the point, in the order of
+// the digits. While kStride weights are left the run takes up to kStride digits a step with one
+// test of the weights for all of them; each unit is read only after a digit, so never past the
+// NUL. From the last weight of kFractionScales on every weight is 0.0, and adding 0.0 to the
+// mantissa, which is never negative here, changes no bit: the rest of such a run is only passed
+// over.
 template <typename Unit>
-inline void ReadFractionRun(const Unit*& p, const FoldedRow& row, FoldedEntry entry,
-                            double& mantissa, uint32_t& fractionDigits) {
-  const double* weight = kFractionScales.data() + fractionDigits;
+inline void ReadFractionRun(const Unit*& p, double& mantissa, uint32_t& fractionDigits) {
+  constexpr int kStride = 4;
+  const double* weight = kFractionScales.data() + fractionDigits;  // of the last digit read
   const double* const last = kFractionScales.data() + (kFractionScaleCount - 1);
-  do {
-    if (weight == last) {
-      do ++p;
-      while (EntryAt(row, p) == entry);
-      break;
+  const double* const lastStride = last - kStride;
+  uint32_t digit = DecimalDigitOf(*p);
+  auto read = [&] {
+    while (weight <= lastStride) {
+#pragma GCC unroll 4
+      for (int k = 1; k <= kStride; ++k) {
+        mantissa = mantissa + kDigitDoubles[digit] * weight[k];
+        digit = DecimalDigitOf(p[k]);
+        if (digit >= 10) {
+          p += k, weight += k;
+          return;
+        }
+      }
+      p += kStride, weight += kStride;
     }
-    ++weight;
-    mantissa = mantissa + kDigitDoubles[DigitValue<10>(AsciiByte(*p))] * *weight;
-    ++p;
-  } while (EntryAt(row, p) == entry);
+    do {
+      if (weight == last) {
+        do ++p;
+        while (DecimalDigitOf(*p) < 10);
+        return;
+      }
+      ++weight;
+      mantissa = mantissa + kDigitDoubles[digit] * *weight;
+      digit = DecimalDigitOf(*++p);
+    } while (digit < 10);
+  };
+  read();
   fractionDigits = static_cast<uint32_t>(weight - kFractionScales.data());
 }
 
@@ -276,10 +385,9 @@ inline void ReadExponentRun(const Unit*& p, const FoldedRow& row, FoldedEntry en
 }
 
 // `mantissa` times the power of ten of `exponent`, negative when `signs` took an exponent's "-".
-// A zero mantissa stays zero: squaring the base up to infinity would make it NaN. A zero exponent
-// multiplies by nothing.
+// A zero exponent multiplies by nothing.
 inline double Scaled(double mantissa, uint32_t exponent, FoldedEntry signs) {
-  if (exponent == 0 || mantissa == 0.0) return mantissa;
+  if (exponent == 0) return mantissa;
   return ApplyExponent(mantissa, exponent, (signs & ActionEntryBit(ng::kExponentSign)) != 0);
 }
 
@@ -291,7 +399,7 @@ constexpr FoldedEntry kTailBits = kSingleByteBits | ActionEntryBit(ng::kExponent
 // The scan from the state of `stateRow` at `p`, with what was read so far: the exact integer,
 // or once the value is not one (`inDouble`) the mantissa, and the sign bits (see `signs` below).
 // The whole grammar, of which the scan meets the kinds of action in `kMeets` only: the caller
-// knows that no other can follow (OnlyTailFrom below), and the tests of the others are left out.
+// knows that no other can follow (OnlyKindsFrom below), and the tests of the others are left out.
 // Kept out of line, so that the entry below, which answers most integers alone, pays none of its
 // set-up.
 template <FoldedEntry kMeets, typename Unit>
@@ -323,8 +431,9 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
         inDouble = true;
         mantissa = ExactDouble(integer);
       }
-      // Every run reads bytes while the row of the state it loops on gives `entry` again.
-      ReadFractionRun(p, row, entry, mantissa, fractionDigits);
+      // A run reads units while the row of the state it loops on gives `entry` again; in the
+      // fraction digits' row those are the decimal digits, which the run tests for itself.
+      ReadFractionRun(p, mantissa, fractionDigits);
     } else if (entry == kEndEntry) {
       break;
     } else if (meets(entry, ng::kIntegerDigit)) {
@@ -344,23 +453,67 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
   return true;
 }
 
-// The entry of a fraction digit, the same after a point whether or not integer digits came
-// before it, and the row of the state it leads to, in which the text may end.
-constexpr FoldedEntry kFractionEntry = kFolded[NextOf(kFolded[0]['.'])]['1'];
-constexpr const FoldedRow& kFractionRow = kFolded[NextOf(kFractionEntry)];
-constexpr bool FractionEntryIsOne() {
-  for (const FoldedRow& row : kFolded)
-    for (const FoldedEntry entry : row)
-      if ((entry & ActionEntryBit(ng::kFractionDigit)) && entry != kFractionEntry) return false;
-  return (kFractionEntry & ActionEntryBit(ng::kFractionDigit)) != 0 &&
-         ng::kAccepts[NextOf(kFractionEntry)];
+// The entry of the exponent letter, the same after integer digits, a zero or fraction digits,
+// and the states it leads through: the mark, the exponent's sign and its digits.
+constexpr FoldedEntry kExponentEntry = kFolded[NextOf(kFolded[0]['1'])]['e'];
+constexpr unsigned kMarkState = NextOf(kExponentEntry);
+constexpr unsigned kExponentSignState = NextOf(kFolded[kMarkState]['-']);
+constexpr unsigned kExponentDigitsState = NextOf(kFolded[kMarkState]['1']);
+
+// True when the exponent's grammar is the one ReadExponent reads: after the mark an optional
+// "+" or "-", then decimal digits that all lead to one state in which the text may end (a
+// leading zero may take no action: it adds nothing), and no other unit but the end or a reject.
+constexpr bool ExponentIsSignThenDigits() {
+  if ((kExponentEntry & ActionEntryBit(ng::kNoAction)) == 0) return false;
+  for (const unsigned byte : {'+', '-'})
+    if ((kFolded[kMarkState][byte] & ActionEntryBit(ng::kExponentSign)) == 0 ||
+        NextOf(kFolded[kMarkState][byte]) != kExponentSignState)
+      return false;
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    const bool digit = byte >= '0' && byte <= '9';
+    for (const unsigned state : {kMarkState, kExponentSignState, kExponentDigitsState}) {
+      const FoldedEntry entry = kFolded[state][byte];
+      const bool sign = state == kMarkState && (byte == '+' || byte == '-');
+      if (digit) {
+        const bool addsNothing = byte == '0' && (entry & ActionEntryBit(ng::kNoAction)) != 0;
+        if (NextOf(entry) != kExponentDigitsState ||
+            !(addsNothing || (entry & ActionEntryBit(ng::kExponentDigit)) != 0))
+          return false;
+      } else if (!sign && state != kExponentDigitsState && entry != kRejectEntry) {
+        return false;
+      }
+    }
+  }
+  return ng::kAccepts[kExponentDigitsState] && kFolded[kExponentDigitsState][0] == kEndEntry;
 }
-static_assert(FractionEntryIsOne(), "every fraction digit has one entry, in an accepting state");
+static_assert(ExponentIsSignThenDigits(), "the exponent is a sign, then digits");
+
+// A text whose exponent letter is at `p`, in the state of `stateRow`, after the digits that give
+// `mantissa` (the sign bits `signs`): an exponent of digits that ends the text ("6.02e23",
+// "1E-7") is read here, straight through; any other text, with blanks or rejected after the
+// exponent, goes on in the scan of the tail from the letter.
+template <typename Unit>
+__attribute__((noinline, aligned(64))) bool ReadExponent(const Unit* p, const FoldedRow* stateRow,
+                                                         double mantissa, FoldedEntry signs,
+                                                         double* value) {
+  const Unit* q = p + 1;
+  const uint8_t sign = NarrowUnit(*q);
+  const bool negative = sign == '-';
+  q += negative | (sign == '+');
+  const Unit* const digits = q;
+  uint32_t exponent = 0;
+  for (uint32_t digit; (digit = NarrowUnit(*q) - uint32_t{'0'}) < 10; ++q)
+    exponent = std::min(exponent * 10 + digit, kExponentLimit);
+  if (__builtin_expect(q == digits || *q != Unit(0), 0))
+    return ReadFrom<kTailBits>(p, stateRow, 0, mantissa, true, signs, value);
+  *value = Signed(exponent == 0 ? mantissa : ApplyExponent(mantissa, exponent, negative), signs);
+  return true;
+}
 
 // True when every entry of `state` but `skipped`, and every entry of every state they lead to,
-// is the end, a reject or an entry with tail actions only: from there ReadFrom<kTailBits> can
-// read the rest of the text. kTailStates[s] for every state s, skipping nothing.
-constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
+// is the end, a reject or an entry with actions among `kinds` only: from there
+// ReadFrom<kinds> can read the rest of the text.
+constexpr bool OnlyKindsFrom(FoldedEntry kinds, unsigned state, FoldedEntry skipped) {
   bool seen[ng::kStateCount] = {};
   unsigned pending[ng::kStateCount] = {state};
   unsigned count = 1;
@@ -370,7 +523,7 @@ constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
     for (const FoldedEntry entry : kFolded[current]) {
       if (entry == kEndEntry || entry == kRejectEntry || (current == state && entry == skipped))
         continue;
-      if ((entry & kAllActionBits & ~kTailBits) != 0) return false;
+      if ((entry & kAllActionBits & ~kinds) != 0) return false;
       if (!seen[NextOf(entry)]) {
         seen[NextOf(entry)] = true;
         pending[count++] = NextOf(entry);
@@ -379,14 +532,19 @@ constexpr bool OnlyTailFrom(unsigned state, FoldedEntry skipped) {
   }
   return true;
 }
-constexpr std::array<bool, ng::kStateCount> MakeTailStates() {
-  std::array<bool, ng::kStateCount> tail{};
+// OnlyKindsFrom(kinds, s, nothing skipped) for every state s.
+constexpr std::array<bool, ng::kStateCount> StatesWithOnly(FoldedEntry kinds) {
+  std::array<bool, ng::kStateCount> only{};
   for (unsigned state = 0; state < ng::kStateCount; ++state)
-    tail[state] = OnlyTailFrom(state, kRejectEntry);
-  return tail;
+    only[state] = OnlyKindsFrom(kinds, state, kRejectEntry);
+  return only;
 }
-constexpr std::array<bool, ng::kStateCount> kTailStates = MakeTailStates();
-static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
+// The states from which a text has only its tail left (an exponent, blanks), and those from
+// which it has only hex digits left (after the hex mark).
+constexpr std::array<bool, ng::kStateCount> kTailStates = StatesWithOnly(kTailBits);
+constexpr FoldedEntry kHexBits = ActionEntryBit(ng::kNoAction) | ActionEntryBit(ng::kHexDigit);
+constexpr std::array<bool, ng::kStateCount> kHexStates = StatesWithOnly(kHexBits);
+static_assert(OnlyKindsFrom(kTailBits, NextOf(kFractionEntry), kFractionEntry),
               "after its fraction digits a number has only its tail left");
 
 // A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
@@ -394,15 +552,17 @@ static_assert(OnlyTailFrom(NextOf(kFractionEntry), kFractionEntry),
 // A text that goes on after the fraction digits (an exponent, blanks) goes on in the scan of
 // the tail.
 template <typename Unit>
-__attribute__((noinline)) bool ReadFraction(const Unit* p, uint64_t integer, FoldedEntry signs,
-                                            double* value) {
+__attribute__((noinline, aligned(64))) bool ReadFraction(const Unit* p, uint64_t integer,
+                                                         FoldedEntry signs, double* value) {
   double mantissa = ExactDouble(integer);
   uint32_t fractionDigits = 0;
-  ReadFractionRun(p, kFractionRow, kFractionEntry, mantissa, fractionDigits);
-  if (EntryAt(kFractionRow, p) == kEndEntry) {
+  ReadFractionRun(p, mantissa, fractionDigits);
+  const FoldedEntry entry = EntryAt(kFractionRow, p);
+  if (entry == kEndEntry) {
     *value = Signed(mantissa, signs);
     return true;
   }
+  if (entry == kExponentEntry) return ReadExponent(p, &kFractionRow, mantissa, signs, value);
   return ReadFrom<kTailBits>(p, &kFractionRow, 0, mantissa, true, signs, value);
 }
 
@@ -416,23 +576,57 @@ inline bool PointThenFraction(const Unit* p, const FoldedRow& row) {
          EntryAt(kFolded[NextOf(point)], p + 1) == kFractionEntry;
 }
 
+// An integer of more digits than the entry reads, whose next digit has `entry` at `p`, after the
+// exact integer and the sign bits read so far; most often the digits end the text. Out of line,
+// so that ReadAfterEntry's other texts save no register for it.
+template <typename Unit>
+__attribute__((noinline)) bool ReadLongInteger(const Unit* p, FoldedEntry entry, uint64_t integer,
+                                               FoldedEntry signs, double* value) {
+  const FoldedRow& row = kFolded[NextOf(entry)];
+  double mantissa = 0.0;
+  bool inDouble = false;
+  ReadIntegerRun<10>(p, row, entry, integer, mantissa, inDouble);
+  if (*p == Unit(0)) {
+    *value = Signed(inDouble ? mantissa : ExactDouble(integer), signs);
+    return true;
+  }
+  return ReadFrom<kAllActionBits>(p, &row, integer, mantissa, inDouble, signs, value);
+}
+
 // The scan after the entry's first steps, at `p` in the state of `stateRow`, with the exact
 // integer and the sign bits read so far: a point and a fraction digit there, or after one more
-// unit that takes no action (the zero of "0.25"), go to ReadFraction, anything else through the
+// unit that takes no action (the zero of "0.25"), go to ReadFraction, an exponent to
+// ReadExponent, a hex mark after a zero to the scan of hex digits, the rest of a long integer to
+// ReadLongInteger; a zero that ends the text is answered here; anything else goes through the
 // whole scan. Out of line, like both of them, so that the entry's integers save no register
 // for it.
 template <typename Unit>
-__attribute__((noinline)) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
-                                              uint64_t integer, FoldedEntry signs, double* value) {
+__attribute__((noinline, aligned(64))) bool ReadAfterEntry(const Unit* p, const FoldedRow* stateRow,
+                                                           uint64_t integer, FoldedEntry signs,
+                                                           double* value) {
   if (PointThenFraction(p, *stateRow)) return ReadFraction(p + 1, integer, signs, value);
   const FoldedEntry entry = EntryAt(*stateRow, p);
   // An exponent or blanks right after the integer digits ("1e3", "42 ").
+  if (entry == kExponentEntry) return ReadExponent(p, stateRow, ExactDouble(integer), signs, value);
   if ((entry & kSingleByteBits) && kTailStates[NextOf(entry)])
     return ReadFrom<kTailBits>(p, stateRow, integer, 0.0, false, signs, value);
-  // Only a text with no integer digit yet can have its zero here.
-  if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction)) &&
-      PointThenFraction(p + 1, kFolded[NextOf(entry)]))
-    return ReadFraction(p + 2, integer, signs, value);
+  // Only a text with no integer digit yet can have its zero here: a point and a fraction after
+  // it, or the hex mark and hex digits ("0x1A"). The zero is not the NUL, so the unit after it
+  // is within the text.
+  if (integer == 0 && (entry & ActionEntryBit(ng::kNoAction))) {
+    const FoldedRow& zeroRow = kFolded[NextOf(entry)];
+    if (PointThenFraction(p + 1, zeroRow)) return ReadFraction(p + 2, integer, signs, value);
+    const FoldedEntry mark = EntryAt(zeroRow, p + 1);
+    if ((mark & ActionEntryBit(ng::kNoAction)) && kHexStates[NextOf(mark)])
+      return ReadFrom<kHexBits>(p + 2, &kFolded[NextOf(mark)], 0, 0.0, false, signs, value);
+    // A zero that ends the text ("0", "-0").
+    if (mark == kEndEntry && ng::kAccepts[NextOf(entry)]) {
+      *value = Signed(0.0, signs);
+      return true;
+    }
+  }
+  if (entry & ActionEntryBit(ng::kIntegerDigit))
+    return ReadLongInteger(p, entry, integer, signs, value);
   return ReadFrom<kAllActionBits>(p, stateRow, integer, 0.0, false, signs, value);
 }
 
@@ -455,6 +649,44 @@ constexpr bool LeadingRunsBeginWithNonZero() {
 }
 static_assert(LeadingRunsBeginWithNonZero(), "the entry's integers are never 0");
 
+// True when in `state` a point takes no action and leads to a state whose row gives the fraction
+// digits' entry for the decimal digits and for no other unit: there a point then a decimal digit
+// is a point then the first fraction digit.
+constexpr bool PointLeadsToFraction(unsigned state) {
+  const FoldedEntry point = kFolded[state]['.'];
+  if ((point & ActionEntryBit(ng::kNoAction)) == 0) return false;
+  for (unsigned byte = 0; byte < 256; ++byte)
+    if ((kFolded[NextOf(point)][byte] == kFractionEntry) != (byte >= '0' && byte <= '9'))
+      return false;
+  return true;
+}
+// True when in `state` a zero takes no action and leads to a state where PointLeadsToFraction.
+constexpr bool ZeroThenPointLeadsToFraction(unsigned state) {
+  const FoldedEntry zero = kFolded[state]['0'];
+  return (zero & ActionEntryBit(ng::kNoAction)) != 0 && PointLeadsToFraction(NextOf(zero));
+}
+constexpr bool PointAfterIntegerDigitsLeadsToFraction() {
+  for (const FoldedRow& row : kFolded)
+    for (const FoldedEntry entry : row)
+      if ((entry & ActionEntryBit(ng::kIntegerDigit)) && !PointLeadsToFraction(NextOf(entry)))
+        return false;
+  return true;
+}
+static_assert(PointAfterIntegerDigitsLeadsToFraction(),
+              "after integer digits a point then a digit begins the fraction");
+static_assert(ZeroThenPointLeadsToFraction(0) &&
+                  ZeroThenPointLeadsToFraction(NextOf(kFolded[0]['-'])) &&
+                  ZeroThenPointLeadsToFraction(NextOf(kFolded[0]['+'])),
+              "at the start and after a sign, a zero, a point and a digit begin the fraction");
+
+// A point then a decimal digit at `p`, tested on the units themselves (see PointLeadsToFraction
+// for the states in which the entry asks). The unit after is read only after a point, so it is
+// within the text.
+template <typename Unit>
+inline bool PointThenDigit(const Unit* p) {
+  return NarrowUnit(*p) == '.' && DecimalDigitOf(p[1]) < 10;
+}
+
 // The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
 // bits `signs`: a run of at most kNarrowDigits that ends the text is answered here, any other
 // text goes on in ReadAfterEntry with the integer read so far.
@@ -463,7 +695,7 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
   const FoldedRow& row = kFolded[NextOf(entry)];
   uint32_t narrow = 0;
   if (!AccumulateDigits<10>(p, row, entry, narrow, kNarrowDigits<10>)) {
-    if (EntryAt(row, p) == kEndEntry) {
+    if (*p == Unit(0)) {
       // Below 2^31, so the conversion is a signed 32-bit one, a single instruction on every
       // target. The run begins with "1" to "9", so the integer is not 0 and its negation is the
       // negation of its double; chosen in an integer register, it takes no branch.
@@ -473,8 +705,9 @@ inline bool ReadLeadingDigits(const Unit* p, FoldedEntry entry, FoldedEntry sign
     }
   }
   uint64_t integer = narrow;
-  if (EntryAt(row, p) == entry)
+  if (InRun<10>(row, entry, p))
     AccumulateDigits<10>(p, row, entry, integer, kUntestedDigits<10> - kNarrowDigits<10>);
+  if (PointThenDigit(p)) return ReadFraction(p + 1, integer, signs, value);
   return ReadAfterEntry(p, &row, integer, signs, value);
 }
 
@@ -497,13 +730,20 @@ inline bool ReadNumber(const Unit* p, double* value) {
   }
   // Words and other texts that are no numbers mostly end here, on their first byte.
   if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
+  // A zero, a point and a fraction digit ("0.25", "-0.5"); the zero is not the NUL, so the unit
+  // after it is within the text.
+  if (NarrowUnit(*p) == '0' && PointThenDigit(p + 1)) return ReadFraction(p + 2, 0, signs, value);
   return ReadAfterEntry(p, stateRow, 0, signs, value);
 }
 
 }  // namespace
 
-bool TextToNumber(const char* text, double* value) { return ReadNumber(text, value); }
+__attribute__((aligned(64))) bool TextToNumber(const char* text, double* value) {
+  return ReadNumber(text, value);
+}
 
-bool WideTextToNumber(const WideChar* text, double* value) { return ReadNumber(text, value); }
+__attribute__((aligned(64))) bool WideTextToNumber(const WideChar* text, double* value) {
+  return ReadNumber(text, value);
+}
 
 }  // namespace varok

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "double_bits.h"
 #include "textconv/number_grammar.h"
@@ -121,6 +122,69 @@ TEST(NumberReader, AgreesWithThePlainModelOnGeneratedTexts) {
     }
   }
   EXPECT_GT(accepted, 100000) << "the generator should mostly make numbers";
+}
+
+// Every combination of the pieces at which the reader's shortcuts change course: the integers
+// that stay exact (up to 2^53, 15 digits untested), runs of fraction digits of every length
+// around the reader's steps and up to and past the last weight, exponents at the edges of the
+// powers of ten and of the 16-bit exponent, hex digits around 2^53, and what may follow (blanks,
+// a rejected unit).
+std::vector<std::string> EdgeTexts() {
+  const std::string zeros(340, '0');
+  const std::vector<std::string> prefixes = {"", "-", "+", " "};
+  const std::vector<std::string> integers = {"",
+                                             "0",
+                                             "7",
+                                             "000000000000000000007",
+                                             "123456789",
+                                             "1234567890",
+                                             "900719925474099",
+                                             "9007199254740992",
+                                             "9007199254740993",
+                                             "12345678901234567",
+                                             "1234567890123456789",
+                                             "12345678901234567890",
+                                             zeros + "5"};
+  std::vector<std::string> fractions = {"", ".", ".0", "." + zeros, "." + zeros + "1"};
+  for (const size_t digits :
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 19, 20, 318, 321, 322, 323, 324, 325, 330}) {
+    std::string fraction = ".";
+    for (size_t i = 0; i < digits; ++i) fraction += static_cast<char>('1' + (i * 7) % 9);
+    fractions.push_back(fraction);
+  }
+  const std::vector<std::string> exponents = {
+      "",       "e0",   "e-0",    "E+0",  "e7",    "e15",   "e16",  "e-16",   "e22",
+      "e23",    "e-23", "E+308",  "e309", "e-308", "e-324", "e512", "e65535", "e65536",
+      "e99999", "e007", "e-0007", "e",    "e+",    "e-",    "e+-1", "ee1"};
+  const std::vector<std::string> suffixes = {"", " ", "  ", "x", " 1"};
+  std::vector<std::string> texts;
+  // Hex digits around 2^53, after one zero or several and an "x" or "X".
+  for (const char* zeros : {"0x", "00X", "0"})
+    for (const char* digits : {"", "0", "1A", "fffffffffffff", "1fffffffffffff", "20000000000000",
+                               "20000000000001", "ffffffffffffffff", "dEaDbEeF"})
+      for (const std::string& prefix : prefixes)
+        for (const std::string& suffix : suffixes)
+          texts.push_back(prefix + zeros + digits + suffix);
+  for (const std::string& prefix : prefixes)
+    for (const std::string& integer : integers)
+      for (const std::string& fraction : fractions)
+        for (const std::string& exponent : exponents)
+          for (const std::string& suffix : suffixes)
+            texts.push_back(prefix + integer + fraction + exponent + suffix);
+  return texts;
+}
+
+TEST(NumberReader, AgreesWithThePlainModelAtTheEdgesOfItsShortcuts) {
+  for (const std::string& text : EdgeTexts()) {
+    double expected = -1.0, narrow = -1.0, wide = -1.0;
+    const bool accepts = ModelTextToNumber(text, &expected);
+    ASSERT_EQ(TextToNumber(text.c_str(), &narrow), accepts) << '"' << text << '"';
+    ASSERT_EQ(WideTextToNumber(varok_test::Widen(text).c_str(), &wide), accepts)
+        << '"' << text << '"';
+    if (!accepts) continue;
+    ASSERT_EQ(varok_test::Bits(narrow), varok_test::Bits(expected)) << '"' << text << '"';
+    ASSERT_EQ(varok_test::Bits(wide), varok_test::Bits(expected)) << '"' << text << '"';
+  }
 }
 
 }  // namespace
