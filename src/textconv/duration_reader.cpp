@@ -134,19 +134,11 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
 // checks and arithmetic.
 template <typename Unit>
 ShortReading ReadShortDuration(const Unit* p, double* days) {
-  uint32_t first = 0, second = 0, third = 0;
-  if (!ReadShortField<2>(p, first) || *p != Unit(':')) return ShortReading::kOtherShape;
-  ++p;
-  if (!ReadShortField<2>(p, second)) return ShortReading::kOtherShape;
-  unsigned colons = 1;
-  if (*p == Unit(':')) {
-    ++p;
-    if (!ReadShortField<2>(p, third)) return ShortReading::kOtherShape;
-    colons = 2;
-  }
+  ClockFields fields;
+  if (!ReadClockFields(p, fields)) return ShortReading::kOtherShape;
   // The last field's fraction, digit by digit as the scan adds it; a point alone leaves the
   // field whole.
-  double seconds = colons == 1 ? second : third;
+  double seconds = fields.colons == 1 ? fields.second : fields.third;
   bool secondsInDouble = false;
   if (*p == Unit('.')) {
     ++p;
@@ -160,8 +152,10 @@ ShortReading ReadShortDuration(const Unit* p, double* days) {
   if (*p != Unit(0)) return ShortReading::kOtherShape;
   // Minutes:seconds or hours:minutes:seconds.
   const bool accepted =
-      colons == 1 ? DurationMachine::DaysOf(1, 0.0, 0.0, first, seconds, secondsInDouble, days)
-                  : DurationMachine::DaysOf(2, 0.0, first, second, seconds, secondsInDouble, days);
+      fields.colons == 1
+          ? DurationMachine::DaysOf(1, 0.0, 0.0, fields.first, seconds, secondsInDouble, days)
+          : DurationMachine::DaysOf(2, 0.0, fields.first, fields.second, seconds, secondsInDouble,
+                                    days);
   return accepted ? ShortReading::kAccepted : ShortReading::kRejected;
 }
 

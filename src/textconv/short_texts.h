@@ -44,6 +44,26 @@ inline bool ReadShortField(const Unit*& p, uint32_t& value) {
   return true;
 }
 
+// The fields of a short clock text, "a:b" or "a:b:c", as written; `third` is 0 with one colon.
+struct ClockFields {
+  uint32_t first = 0, second = 0, third = 0;
+  unsigned colons = 0;
+};
+
+// Reads "a:b" or "a:b:c" at `p`, each field of one or two digits, and moves `p` past it; false,
+// with `p` and `fields` unspecified, for any other start. The caller tests what follows.
+template <typename Unit>
+inline bool ReadClockFields(const Unit*& p, ClockFields& fields) {
+  if (!ReadShortField<2>(p, fields.first) || *p != Unit(':')) return false;
+  ++p;
+  if (!ReadShortField<2>(p, fields.second)) return false;
+  fields.colons = 1;
+  if (*p != Unit(':')) return true;
+  ++p;
+  fields.colons = 2;
+  return ReadShortField<2>(p, fields.third);
+}
+
 }  // namespace varok
 
 #endif  // VAROK_SRC_TEXTCONV_SHORT_TEXTS_H

@@ -73,18 +73,10 @@ class TimeOfDayMachine : public SplitTableMachine<TimeOfDayGrammar> {
 // this answers, TextToTimeOfDay answers the same.
 template <typename Unit>
 inline ShortReading ReadShortTimeOfDay(const Unit* p, double* fraction) {
-  uint32_t hours = 0, minutes = 0, seconds = 0;
-  if (!ReadShortField<2>(p, hours) || *p != Unit(':')) return ShortReading::kOtherShape;
-  ++p;
-  if (!ReadShortField<2>(p, minutes)) return ShortReading::kOtherShape;
-  unsigned colons = 1;
-  if (*p == Unit(':')) {
-    ++p;
-    if (!ReadShortField<2>(p, seconds)) return ShortReading::kOtherShape;
-    colons = 2;
-  }
-  if (*p != Unit(0)) return ShortReading::kOtherShape;
-  return TimeOfDayMachine::FractionOf(colons, hours, minutes, seconds, fraction)
+  ClockFields fields;
+  if (!ReadClockFields(p, fields) || *p != Unit(0)) return ShortReading::kOtherShape;
+  return TimeOfDayMachine::FractionOf(fields.colons, fields.first, fields.second, fields.third,
+                                      fraction)
              ? ShortReading::kAccepted
              : ShortReading::kRejected;
 }
