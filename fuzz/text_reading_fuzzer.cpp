@@ -8,6 +8,7 @@
 //    that accepts (word, number, then duration or date);
 //  - wide and narrow agree: the UTF-16 text reads exactly as the narrow text in which every code
 //    unit outside ASCII stands as a byte that no grammar knows;
+//  - the time readers' direct paths for short texts answer as their table scans alone;
 //  - a reader that rejects leaves its result as it was.
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "number_grammar_model.h"
+#include "textconv/scanned_time_readers.h"
 #include "varok/exports.h"
 #include "varok/text.h"
 
@@ -77,6 +79,9 @@ Expected ReadNarrow(const std::string& text) {
   double days = kUntouched;
   const bool isTime = TextToTime(c, &days);
   if (!isTime && !SameBits(days, kUntouched)) Fail("rejected time wrote its result", text);
+  double scanned = kUntouched;
+  if ((ScanDuration(c, &scanned) || ScanDate(c, &scanned)) != isTime || !SameBits(scanned, days))
+    Fail("time direct paths and scans", text);
   if (isTime) return {days != 0.0 && days == days, days};
   return {false, 0.0};
 }

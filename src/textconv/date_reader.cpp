@@ -4,7 +4,10 @@
 #include "textconv/day_number.h"
 #include "textconv/field_digits.h"
 #include "textconv/reference_year.h"
+#include "textconv/scanned_time_readers.h"
+#include "textconv/short_texts.h"
 #include "textconv/table_scanner.h"
+#include "textconv/time_of_day_machine.h"
 #include "textconv/time_of_day_reader.h"
 #include "varok/text.h"
 
@@ -58,18 +61,31 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
       second_ = current_;
     else
       third_ = current_;
-    uint32_t month = first_, day = second_, year = third_;
-    if (separatorKinds_ & kDash) {
+    uint32_t dayNumber = 0;
+    if (!DayNumberOf(separators_, first_, second_, third_, (separatorKinds_ & kDash) != 0,
+                     &dayNumber))
+      return false;
+    value_ = static_cast<double>(dayNumber) + timePart_;
+    return true;
+  }
+
+  // The end checks of a date's fields as written, with `separators` separators, dashes or
+  // slashes: *dayNumber = its day number, or false for no such date. Also the direct path's
+  // (ReadShortDate), so that both answer alike.
+  static bool DayNumberOf(unsigned separators, uint32_t first, uint32_t second, uint32_t third,
+                          bool dashes, uint32_t* dayNumber) {
+    uint32_t month = first, day = second, year = third;
+    if (dashes) {
       // Written year-month-day, and only with the year in full.
-      year = first_;
-      month = second_;
-      day = third_;
+      year = first;
+      month = second;
+      day = third;
       if (year < kFirstFullYear) return false;
     }
     // The reference year is asked for only by a date that needs it (reading it the first time
     // reads the clock).
-    if (separators_ == 0) return false;  // a lone number is no date
-    if (separators_ == 1) {
+    if (separators == 0) return false;  // a lone number is no date
+    if (separators == 1) {
       year = ReferenceYear();
     } else if (year < 100) {
       year = CompleteYear(year, ReferenceYear());
@@ -78,9 +94,9 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
     }
     if (month < 1 || month > 12) return false;
     if (day < 1 || day > DaysInMonth(month, year)) return false;
-    const uint32_t dayNumber = DayNumber(day, month, year);
-    if (dayNumber > kLastDayNumber) return false;  // past 4 June 2079
-    value_ = static_cast<double>(dayNumber) + timePart_;
+    const uint32_t number = DayNumber(day, month, year);
+    if (number > kLastDayNumber) return false;  // past 4 June 2079
+    *dayNumber = number;
     return true;
   }
 
@@ -97,11 +113,54 @@ class DateMachine : public SplitTableMachine<DateGrammar> {
   double value_ = 0.0;
 };
 
-}  // namespace
+// The commonest dates read directly: month/day/year, month/day or year-month-day, each field of
+// one to four digits, then the end of the text or one blank and a time of day of its direct
+// shape (ReadShortTimeOfDay). ShortReading tells what became of the text; where this answers,
+// the scan answers the same, since it reads the same fields and runs the same end checks.
+template <typename Unit>
+ShortReading ReadShortDate(const Unit* p, double* days) {
+  uint32_t first = 0, second = 0, third = 0;
+  if (!ReadShortField<4>(p, first)) return ShortReading::kOtherShape;
+  const Unit separator = *p;
+  if (separator != Unit('-') && separator != Unit('/')) return ShortReading::kOtherShape;
+  ++p;
+  if (!ReadShortField<4>(p, second)) return ShortReading::kOtherShape;
+  unsigned separators = 1;
+  if (*p == separator) {
+    ++p;
+    if (!ReadShortField<4>(p, third)) return ShortReading::kOtherShape;
+    separators = 2;
+  }
+  // The time of day first, as the scan reads it: a time that rejects rejects the date before its
+  // end checks could ask for the reference year.
+  double timePart = 0.0;
+  if (*p == Unit(' ')) {
+    const ShortReading time = ReadShortTimeOfDay(p + 1, &timePart);
+    if (time != ShortReading::kAccepted) return time;
+  } else if (*p != Unit(0)) {
+    return ShortReading::kOtherShape;
+  }
+  uint32_t dayNumber = 0;
+  if (!DateMachine::DayNumberOf(separators, first, second, third, separator == Unit('-'),
+                                &dayNumber))
+    return ShortReading::kRejected;
+  *days = static_cast<double>(dayNumber) + timePart;
+  return ShortReading::kAccepted;
+}
 
-bool TextToDate(const char* text, double* days) { return ScanValue<DateMachine>(text, days); }
-bool WideTextToDate(const WideChar* text, double* days) {
+template <typename Unit>
+bool ReadDate(const Unit* text, double* days) {
+  const ShortReading reading = ReadShortDate(text, days);
+  if (reading != ShortReading::kOtherShape) return reading == ShortReading::kAccepted;
   return ScanValue<DateMachine>(text, days);
 }
+
+}  // namespace
+
+bool TextToDate(const char* text, double* days) { return ReadDate(text, days); }
+bool WideTextToDate(const WideChar* text, double* days) { return ReadDate(text, days); }
+
+bool ScanDate(const char* text, double* days) { return ScanValue<DateMachine>(text, days); }
+bool ScanDate(const WideChar* text, double* days) { return ScanValue<DateMachine>(text, days); }
 
 }  // namespace varok

@@ -6,6 +6,8 @@
 #include "textconv/day_fractions.h"
 #include "textconv/duration_grammar.h"
 #include "textconv/fraction_scales.h"
+#include "textconv/scanned_time_readers.h"
+#include "textconv/short_texts.h"
 #include "textconv/table_scanner.h"
 #include "varok/text.h"
 
@@ -54,22 +56,31 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
       value_ = 0.0;  // an empty or all-blank text
       return true;
     }
+    return DaysOf(n, thirdLast_, secondLast_, last_, FieldValue(), inDouble_, &value_);
+  }
+
+  // The end checks and arithmetic of a duration with `colons` colons (0 to 3) and at least one
+  // digit, from its fields as doubles, the last (`seconds`) held as a double from a fraction or
+  // from past the exact integers when `secondsInDouble`: *value = the day value, or false for a
+  // field out of range. Also the direct path's (ReadShortDuration), so that both give the same
+  // bits.
+  static bool DaysOf(unsigned colons, double days, double hours, double minutes, double seconds,
+                     bool secondsInDouble, double* value) {
+    const unsigned n = colons;
     // The last field is seconds, the one before it minutes, then hours, then days; a field is
     // bounded only when a larger unit stands before it.
-    const double seconds = FieldValue();
-    const double minutes = last_;
-    const double hours = secondLast_;
     if (n == 3 && !(hours < 24.0)) return false;
     if (n >= 2 && !(minutes < 60.0)) return false;
     if (n >= 1 && !(seconds < 60.0)) return false;
     // The fields before the last are whole numbers; the last is one unless it had a fraction
     // (or grew past the exact integers, and so past every table).
-    double value = 0.0;
-    if (n == 3) value = value + thirdLast_;
-    if (n >= 2) value = value + WholeInDays(hours, kHoursInDays, 24.0);
-    if (n >= 1) value = value + WholeInDays(minutes, kMinutesInDays, 1440.0);
-    value = value + (inDouble_ ? seconds / 86400.0 : WholeInDays(seconds, kSecondsInDays, 86400.0));
-    value_ = value;
+    double sum = 0.0;
+    if (n == 3) sum = sum + days;
+    if (n >= 2) sum = sum + WholeInDays(hours, kHoursInDays, 24.0);
+    if (n >= 1) sum = sum + WholeInDays(minutes, kMinutesInDays, 1440.0);
+    sum =
+        sum + (secondsInDouble ? seconds / 86400.0 : WholeInDays(seconds, kSecondsInDays, 86400.0));
+    *value = sum;
     return true;
   }
 
@@ -116,12 +127,52 @@ class DurationMachine : public SplitTableMachine<DurationGrammar> {
   double value_ = 0.0;
 };
 
-}  // namespace
+// The commonest durations read directly: "m:ss" or "h:mm:ss", each field of one or two digits,
+// the last with an optional point and fraction digits, the text ending right after it.
+// ShortReading tells what became of the text; where this answers, the scan answers the same,
+// since it reads the same fields, each digit with the same arithmetic, and runs the same end
+// checks and arithmetic.
+template <typename Unit>
+ShortReading ReadShortDuration(const Unit* p, double* days) {
+  ClockFields fields;
+  if (!ReadClockFields(p, fields)) return ShortReading::kOtherShape;
+  // The last field's fraction, digit by digit as the scan adds it; a point alone leaves the
+  // field whole.
+  double seconds = fields.colons == 1 ? fields.second : fields.third;
+  bool secondsInDouble = false;
+  if (*p == Unit('.')) {
+    ++p;
+    for (size_t k = 1;; ++k, ++p) {
+      const unsigned digit = DigitOf(*p);
+      if (digit > 9) break;
+      seconds = seconds + static_cast<double>(digit) * FractionWeight(k);
+      secondsInDouble = true;
+    }
+  }
+  if (*p != Unit(0)) return ShortReading::kOtherShape;
+  // Minutes:seconds or hours:minutes:seconds.
+  const bool accepted =
+      fields.colons == 1
+          ? DurationMachine::DaysOf(1, 0.0, 0.0, fields.first, seconds, secondsInDouble, days)
+          : DurationMachine::DaysOf(2, 0.0, fields.first, fields.second, seconds, secondsInDouble,
+                                    days);
+  return accepted ? ShortReading::kAccepted : ShortReading::kRejected;
+}
 
-bool TextToDuration(const char* text, double* days) {
+template <typename Unit>
+bool ReadDuration(const Unit* text, double* days) {
+  const ShortReading reading = ReadShortDuration(text, days);
+  if (reading != ShortReading::kOtherShape) return reading == ShortReading::kAccepted;
   return ScanValue<DurationMachine>(text, days);
 }
-bool WideTextToDuration(const WideChar* text, double* days) {
+
+}  // namespace
+
+bool TextToDuration(const char* text, double* days) { return ReadDuration(text, days); }
+bool WideTextToDuration(const WideChar* text, double* days) { return ReadDuration(text, days); }
+
+bool ScanDuration(const char* text, double* days) { return ScanValue<DurationMachine>(text, days); }
+bool ScanDuration(const WideChar* text, double* days) {
   return ScanValue<DurationMachine>(text, days);
 }
 

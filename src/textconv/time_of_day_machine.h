@@ -8,6 +8,7 @@
 
 #include "textconv/day_fractions.h"
 #include "textconv/field_digits.h"
+#include "textconv/short_texts.h"
 #include "textconv/table_scanner.h"
 #include "textconv/time_of_day_grammar.h"
 
@@ -34,11 +35,17 @@ class TimeOfDayMachine : public SplitTableMachine<TimeOfDayGrammar> {
     if (!digitSeen_ && colons_ != 0) return false;
     if (colons_ == 0) return false;  // hours and minutes at least
     // The field numbered by the colon count takes the current value.
-    const uint32_t hours = hours_;
-    const uint32_t minutes = colons_ == 1 ? current_ : minutes_;
-    const uint32_t seconds = colons_ == 2 ? current_ : 0;
+    return FractionOf(colons_, hours_, colons_ == 1 ? current_ : minutes_,
+                      colons_ == 2 ? current_ : 0, &value_);
+  }
+
+  // The end checks and arithmetic of a time with `colons` (1 or 2) colons, seconds 0 for one:
+  // *fraction = the time as a fraction of a day, or false for a field out of range. Also the
+  // short reader's (ReadShortTimeOfDay), so that both give the same bits.
+  static bool FractionOf(unsigned colons, uint32_t hours, uint32_t minutes, uint32_t seconds,
+                         double* fraction) {
     double value = 0.0;
-    if (colons_ == 2) {
+    if (colons == 2) {
       if (seconds >= 60) return false;
       value = value + kSecondsInDays[seconds];
     }
@@ -46,7 +53,7 @@ class TimeOfDayMachine : public SplitTableMachine<TimeOfDayGrammar> {
     value = value + kMinutesInDays[minutes];
     if (hours >= 24) return false;
     value = value + kHoursInDays[hours];
-    value_ = value;
+    *fraction = value;
     return true;
   }
 
@@ -60,6 +67,19 @@ class TimeOfDayMachine : public SplitTableMachine<TimeOfDayGrammar> {
   bool digitSeen_ = false;
   double value_ = 0.0;
 };
+
+// The commonest times of day read directly: "h:mm" or "h:mm:ss", each field of one or two
+// digits, the text ending right after it (ShortReading tells what became of the text). Where
+// this answers, TextToTimeOfDay answers the same.
+template <typename Unit>
+inline ShortReading ReadShortTimeOfDay(const Unit* p, double* fraction) {
+  ClockFields fields;
+  if (!ReadClockFields(p, fields) || *p != Unit(0)) return ShortReading::kOtherShape;
+  return TimeOfDayMachine::FractionOf(fields.colons, fields.first, fields.second, fields.third,
+                                      fraction)
+             ? ShortReading::kAccepted
+             : ShortReading::kRejected;
+}
 
 }  // namespace varok
 
