@@ -2,16 +2,18 @@
 //
 // One object, two interface pointers: IVarDataAnsi (the value view, and the object's identity)
 // and IAnsiGuts (the string operations); both share the one count of GutsObject. The object owns
-// its text buffer (length + 1 bytes from the allocation seam) and never changes it; the recorded
-// length always equals strlen of the text. Every building operation allocates the new text once
-// and hands that buffer to the new object, which is answered through its IAnsiGuts pointer with
-// count 1 owned by the caller. Argument texts are only read.
+// its text (length + 1 bytes: inside the object when they fit its inline room, else a block from
+// the allocation seam) and never changes it once built; the recorded length always equals strlen
+// of the text. Every building operation writes the new text once, into the new object's own
+// storage; the new object is answered through its IAnsiGuts pointer with count 1 owned by the
+// caller. Argument texts are only read.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "values/guts_object.h"
+#include "values/inline_payload.h"
 #include "values/own_ansi_text.h"
 #include "values/string_value_reading.h"
 #include "varok/exports.h"
@@ -33,7 +35,23 @@ int32_t CompareBytes(const char* a, const char* b) {
   }
 }
 
-class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
+// The fields of an AnsiGuts, before its count.
+struct AnsiHead {
+  static constexpr size_t kInlineChars = kInlineUnits<char, kHeadRoom<IVarDataAnsi, IAnsiGuts>>;
+
+  // Storage for `length` bytes and a NUL; text_ is null when its block cannot be allocated.
+  explicit AnsiHead(uint32_t length)
+      : text_(PlacePayload(inlineText_, size_t{length} + 1)), length_(length) {}
+  ~AnsiHead() { FreePayload(text_, inlineText_); }
+  AnsiHead(const AnsiHead&) = delete;
+  AnsiHead& operator=(const AnsiHead&) = delete;
+
+  char* const text_;  // inlineText_ or an owned seam block
+  const uint32_t length_;
+  char inlineText_[kInlineChars];
+};
+
+class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, AnsiHead> {
  public:
   static constexpr char kClassName[] = "AnsiGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {{&IID_IUnknown, false},
@@ -41,18 +59,20 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
                                                    {&IID_IVarDataAnsi, false},
                                                    {&IID_IAnsiGuts, true}};
 
-  // A new object whose text has `length` bytes, written by fill(buffer) into a buffer whose NUL
-  // is already in place. Null when the buffer or the object cannot be allocated (nothing is then
-  // left allocated), or when the length does not fit the 32-bit length field.
+  // A new object whose text has `length` bytes, written by fill(buffer) into its storage, whose
+  // NUL is already in place. Null when the object or its text's block cannot be allocated
+  // (nothing is then left allocated), or when the length does not fit the 32-bit length field.
   template <class Fill>
   static AnsiGuts* Build(uint64_t length, Fill fill) {
     if (length >= UINT32_MAX) return nullptr;
-    char* buffer = static_cast<char*>(AllocateBlock(static_cast<size_t>(length) + 1));
-    if (!buffer) return nullptr;
-    buffer[length] = '\0';
-    fill(buffer);
-    AnsiGuts* guts = Make(buffer, static_cast<uint32_t>(length));
-    if (!guts) FreeBlock(buffer);
+    AnsiGuts* guts = Make(static_cast<uint32_t>(length));
+    if (!guts) return nullptr;
+    if (!guts->text_) {
+      guts->Release();  // the only reference: frees the object
+      return nullptr;
+    }
+    guts->text_[length] = '\0';
+    fill(guts->text_);
     return guts;
   }
 
@@ -135,11 +155,11 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   }
 
  private:
-  friend class GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts>;
+  friend class GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, AnsiHead>;
 
-  // Takes over `text` (length + 1 bytes from AllocateBlock, NUL-terminated).
-  AnsiGuts(char* text, uint32_t length) : text_(text), length_(length) {}
-  ~AnsiGuts() { FreeBlock(text_); }
+  // Storage for a text of `length` bytes, which the building operation then writes.
+  explicit AnsiGuts(uint32_t length) : GutsObject(length) {}
+  ~AnsiGuts() = default;  // the Head gives back the text's block, if any
 
   static const char* TextOf(IAnsiGuts* other) {
     return other ? OrEmpty(other->Text()) : kEmptyText;
@@ -164,9 +184,6 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   IAnsiGuts* Part(uint32_t start, uint32_t count) {
     return Build(count, [&](char* out) { std::memcpy(out, text_ + start, count); });
   }
-
-  char* const text_;
-  const uint32_t length_;
 };
 
 }  // namespace

@@ -7,17 +7,17 @@
 namespace varok {
 
 RawGuts* RawGuts::Create(const void* bytes, uint32_t length) noexcept {
-  // An empty block still gets a buffer of its own (one byte, never read), so GetBytes never
-  // hands out null and malloc(0) conventions of the run-time do not leak into the result.
-  uint8_t* buffer = static_cast<uint8_t*>(AllocateBlock(length ? length : 1));
-  if (!buffer) return nullptr;
-  if (length) std::memcpy(buffer, bytes, length);
-  RawGuts* guts = Make(buffer, length);
-  if (!guts) FreeBlock(buffer);
+  // An empty block still gets storage of its own (one byte, never read), so GetBytes never hands
+  // out null and malloc(0) conventions of the run-time do not leak into the result.
+  RawGuts* guts = Make(length);
+  if (!guts) return nullptr;
+  if (!guts->bytes_) {
+    guts->Release();  // the only reference: frees the object
+    return nullptr;
+  }
+  if (length) std::memcpy(guts->bytes_, bytes, length);
   return guts;
 }
-
-RawGuts::~RawGuts() { FreeBlock(bytes_); }
 
 bool VRK_STDCALL RawGuts::ToBool() { return bytes_ != nullptr; }
 

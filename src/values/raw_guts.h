@@ -4,10 +4,28 @@
 #define VAROK_SRC_VALUES_RAW_GUTS_H
 
 #include "values/guts_object.h"
+#include "values/inline_payload.h"
 
 namespace varok {
 
-class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
+// The fields of a RawGuts, before its count.
+struct RawHead {
+  static constexpr size_t kInlineBytes = kInlineUnits<uint8_t, kHeadRoom<IVarDataRaw>>;
+
+  // Storage for `length` bytes, at least one (an empty block has storage too); bytes_ is null
+  // when its block cannot be allocated.
+  explicit RawHead(uint32_t length) noexcept
+      : bytes_(PlacePayload(inlineBytes_, length ? length : 1)), length_(length) {}
+  ~RawHead() { FreePayload(bytes_, inlineBytes_); }
+  RawHead(const RawHead&) = delete;
+  RawHead& operator=(const RawHead&) = delete;
+
+  uint8_t* const bytes_;  // inlineBytes_ or an owned seam block
+  const uint32_t length_;
+  uint8_t inlineBytes_[kInlineBytes];
+};
+
+class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead> {
  public:
   static constexpr char kClassName[] = "RawGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
@@ -27,13 +45,10 @@ class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
   bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override;
 
  private:
-  friend class GutsObject<RawGuts, IVarDataRaw>;
-  // Takes ownership of `buffer`, a seam block of at least `length` bytes.
-  RawGuts(uint8_t* buffer, uint32_t length) noexcept : bytes_(buffer), length_(length) {}
-  ~RawGuts();
-
-  uint8_t* bytes_;  // owned, from AllocateBlock; freed by the destructor
-  uint32_t length_;
+  friend class GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead>;
+  // Storage for `length` bytes, which Create then writes.
+  explicit RawGuts(uint32_t length) noexcept : GutsObject(length) {}
+  ~RawGuts() = default;  // the Head gives back the bytes' block, if any
 };
 
 }  // namespace varok
