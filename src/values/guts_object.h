@@ -13,17 +13,17 @@
 // create them with `Derived::Make(...)`, which answers null when memory runs out and records the
 // class as one of the library's own (values/own_guts.h).
 //
-// Layout: the interface pointers, then the class's own fields (`Head`, a base of GutsObject, so
-// Derived reads them as its members and adds none of its own), then the count, kCountOffset bytes
-// from the object's start. Every AddRef and Release is a call through the object's table, so it
-// reads a table pointer before it changes the count: were both on one cache line, every copy on
-// one thread would first fetch the line that another thread's count change had just taken, and
-// then take it again to change the count. Apart, the table pointers stay in every core's cache and
-// only the count's line moves. A seam block is aligned to kBlockAlignment, which the interface
-// pointers fit in, so they all lie on the block's first line, and the count on a later one. The
-// Head fills the room between them (a class with short payloads keeps them there: see
-// values/inline_payload.h); where the block starts decides whether its last bytes share the
-// count's line, which the table pointers never do.
+// Layout: the interface pointers, then the class's fields (`Head`, a base of GutsObject, so
+// Derived reads them as its own members and adds none), then the count, kCountOffset bytes from
+// the object's start. Every AddRef and Release is a call through the object's table, so it reads
+// a table pointer before it changes the count. Were both on one cache line, a thread copying a
+// shared value would fetch the line once to read the pointer (another thread's count change has
+// just taken it away) and once more to change the count; apart, the table pointers stay in every
+// core's cache and only the count's line moves between cores. Seam blocks are aligned to
+// kBlockAlignment, which the interface pointers fit in, so they all lie on the block's first
+// line and the count on the next. The Head fills the room between (short payloads included:
+// values/inline_payload.h); where the block starts decides whether the Head's last bytes share
+// the count's line.
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
@@ -147,7 +147,12 @@ class GutsObject : public Primary,
 
   // Constructs the Head from `args`.
   template <class... Args>
-  explicit GutsObject(Args&&... args) : Head(static_cast<Args&&>(args)...) {}
+  explicit GutsObject(Args&&... args) : Head(static_cast<Args&&>(args)...) {
+    VRK_DEBUG_CHECK(reinterpret_cast<const char*>(&references_) -
+                            reinterpret_cast<const char*>(static_cast<const Primary*>(this)) ==
+                        static_cast<ptrdiff_t>(kCountOffset),
+                    "a guts class's count lies elsewhere than a cache line from its start");
+  }
   ~GutsObject() = default;  // not virtual: Release deletes through Derived
   GutsObject(const GutsObject&) = delete;
   GutsObject& operator=(const GutsObject&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,39 @@ TEST(GutsObject, ClassSlotsKeepTheirOrder) {
   sequence->Release();
   cell->Release();
   raw->Release();
+}
+
+// Every class's count lies a cache line from the object's start, where no table pointer is, in
+// an object that starts on a seam block's alignment: AddRef changes those four bytes and no
+// others before them.
+TEST(GutsObject, EachClassKeepsItsCountACacheLineFromItsTablePointers) {
+  const uint8_t byte = 7;
+  const VarData held = VarData::Double(1.0);
+  const WideChar wide[] = {'w', 0};
+  const struct {
+    const char* name;
+    IVarDataGuts* guts;
+  } cases[] = {
+      {"AnsiGuts", NewAnsiGuts("short")}, {"UnicodeGuts", NewUnicodeGuts(wide)},
+      {"RawGuts", NewRawGuts(&byte, 1)},  {"CellGuts", NewCellGuts(0, 0, &held)},
+      {"VectorGuts", NewVectorGuts()},    {"a class without fields", new ProbeGuts},
+  };
+  constexpr size_t kBytes = kCountOffset + sizeof(int32_t);
+  for (const auto& c : cases) {
+    ASSERT_NE(c.guts, nullptr) << c.name;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.guts) % kBlockAlignment, 0u) << c.name;
+    unsigned char before[kBytes], after[kBytes];
+    std::memcpy(before, c.guts, kBytes);
+    c.guts->AddRef();
+    std::memcpy(after, c.guts, kBytes);
+    int32_t count = 0;
+    std::memcpy(&count, after + kCountOffset, sizeof count);
+    EXPECT_EQ(count, 2) << c.name;
+    EXPECT_EQ(std::memcmp(before, after, kCountOffset), 0)
+        << c.name << ": AddRef changed a byte before the count";
+    c.guts->Release();
+    EXPECT_EQ(c.guts->Release(), 0u) << c.name;
+  }
 }
 
 TEST(GutsObject, CreationAnswersNullWhenMemoryRunsOut) {
