@@ -35,21 +35,8 @@ int32_t CompareBytes(const char* a, const char* b) {
   }
 }
 
-// The fields of an AnsiGuts, before its count.
-struct AnsiHead {
-  static constexpr size_t kInlineChars = kInlineUnits<char, kHeadRoom<IVarDataAnsi, IAnsiGuts>>;
-
-  // Storage for `length` bytes and a NUL; text_ is null when its block cannot be allocated.
-  explicit AnsiHead(uint32_t length)
-      : text_(PlacePayload(inlineText_, size_t{length} + 1)), length_(length) {}
-  ~AnsiHead() { FreePayload(text_, inlineText_); }
-  AnsiHead(const AnsiHead&) = delete;
-  AnsiHead& operator=(const AnsiHead&) = delete;
-
-  char* const text_;  // inlineText_ or an owned seam block
-  const uint32_t length_;
-  char inlineText_[kInlineChars];
-};
+// The fields of an AnsiGuts, before its count: its text, with a NUL after `length_` bytes.
+using AnsiHead = PayloadHead<char, kHeadRoom<IVarDataAnsi, IAnsiGuts>, 1>;
 
 class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, AnsiHead> {
  public:
@@ -65,14 +52,10 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, Ansi
   template <class Fill>
   static AnsiGuts* Build(uint64_t length, Fill fill) {
     if (length >= UINT32_MAX) return nullptr;
-    AnsiGuts* guts = Make(static_cast<uint32_t>(length));
+    AnsiGuts* guts = WithPayload(Make(static_cast<uint32_t>(length)));
     if (!guts) return nullptr;
-    if (!guts->text_) {
-      guts->Release();  // the only reference: frees the object
-      return nullptr;
-    }
-    guts->text_[length] = '\0';
-    fill(guts->text_);
+    guts->payload_[length] = '\0';
+    fill(guts->payload_);
     return guts;
   }
 
@@ -83,32 +66,32 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, Ansi
 
   // --- IVarDataAnsi ---
 
-  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(text_); }
-  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(text_); }
+  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(payload_); }
+  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(payload_); }
 
   // `other` is the IVarDataGuts view of another AnsiGuts (the value code never passes anything
   // else), which is also its first base, so its data is read directly.
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
-    return platform::_stricmp(text_, OrEmpty(OfThisClass(other).text_));
+    return platform::_stricmp(payload_, OrEmpty(OfThisClass(other).payload_));
   }
 
   // Both interfaces' Text and Length.
-  const char* VRK_STDCALL Text() override { return text_; }
+  const char* VRK_STDCALL Text() override { return payload_; }
   uint32_t VRK_STDCALL Length() override { return length_; }
 
   // --- IAnsiGuts ---
 
   int32_t VRK_STDCALL CompareNoCase(const char* text) override {
-    return platform::_stricmp(text_, OrEmpty(text));
+    return platform::_stricmp(payload_, OrEmpty(text));
   }
   int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) override {
-    return platform::_stricmp(text_, TextOf(other));
+    return platform::_stricmp(payload_, TextOf(other));
   }
   int32_t VRK_STDCALL CompareExact(const char* text) override {
-    return CompareBytes(text_, OrEmpty(text));
+    return CompareBytes(payload_, OrEmpty(text));
   }
   int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) override {
-    return CompareBytes(text_, TextOf(other));
+    return CompareBytes(payload_, TextOf(other));
   }
 
   IAnsiGuts* VRK_STDCALL ToLower() override { return Converted(&platform::_strlwr); }
@@ -145,7 +128,7 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, Ansi
   // converted as unsigned values in the current locale.
   IAnsiGuts* VRK_STDCALL Capitalize() override {
     return Build(length_, [this](char* out) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(text_);
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(payload_);
       while (*p) {
         *out++ = static_cast<char>(std::toupper(*p++));
         while (std::isalpha(*p)) *out++ = static_cast<char>(std::tolower(*p++));
@@ -168,21 +151,21 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, Ansi
   // A copy of the text converted in place by the run-time's `convert`.
   IAnsiGuts* Converted(char* (*convert)(char*)) {
     return Build(length_, [&](char* out) {
-      std::memcpy(out, text_, length_);
+      std::memcpy(out, payload_, length_);
       convert(out);
     });
   }
 
   IAnsiGuts* Joined(const char* tail, uint64_t tailLength) {
     return Build(uint64_t{length_} + tailLength, [&](char* out) {
-      std::memcpy(out, text_, length_);
+      std::memcpy(out, payload_, length_);
       std::memcpy(out + length_, tail, static_cast<size_t>(tailLength));
     });
   }
 
   // Callers keep start + count within the text.
   IAnsiGuts* Part(uint32_t start, uint32_t count) {
-    return Build(count, [&](char* out) { std::memcpy(out, text_ + start, count); });
+    return Build(count, [&](char* out) { std::memcpy(out, payload_ + start, count); });
   }
 };
 

@@ -8,22 +8,8 @@
 
 namespace varok {
 
-// The fields of a RawGuts, before its count.
-struct RawHead {
-  static constexpr size_t kInlineBytes = kInlineUnits<uint8_t, kHeadRoom<IVarDataRaw>>;
-
-  // Storage for `length` bytes, at least one (an empty block has storage too); bytes_ is null
-  // when its block cannot be allocated.
-  explicit RawHead(uint32_t length) noexcept
-      : bytes_(PlacePayload(inlineBytes_, length ? length : 1)), length_(length) {}
-  ~RawHead() { FreePayload(bytes_, inlineBytes_); }
-  RawHead(const RawHead&) = delete;
-  RawHead& operator=(const RawHead&) = delete;
-
-  uint8_t* const bytes_;  // inlineBytes_ or an owned seam block
-  const uint32_t length_;
-  uint8_t inlineBytes_[kInlineBytes];
-};
+// The fields of a RawGuts, before its count: its bytes.
+using RawHead = PayloadHead<uint8_t, kHeadRoom<IVarDataRaw>, 0>;
 
 class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead> {
  public:

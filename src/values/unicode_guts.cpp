@@ -18,21 +18,8 @@ namespace {
 
 const WideChar kEmptyWideText[] = {0};
 
-// The fields of a UnicodeGuts, before its count.
-struct UnicodeHead {
-  static constexpr size_t kInlineCodeUnits = kInlineUnits<WideChar, kHeadRoom<IVarDataUnicode>>;
-
-  // Storage for `length` code units and a NUL; text_ is null when its block cannot be allocated.
-  explicit UnicodeHead(uint32_t length)
-      : text_(PlacePayload(inlineText_, size_t{length} + 1)), length_(length) {}
-  ~UnicodeHead() { FreePayload(text_, inlineText_); }
-  UnicodeHead(const UnicodeHead&) = delete;
-  UnicodeHead& operator=(const UnicodeHead&) = delete;
-
-  WideChar* const text_;  // inlineText_ or an owned seam block
-  const uint32_t length_;
-  WideChar inlineText_[kInlineCodeUnits];
-};
+// The fields of a UnicodeGuts, before its count: its text, with a NUL after `length_` code units.
+using UnicodeHead = PayloadHead<WideChar, kHeadRoom<IVarDataUnicode>, 1>;
 
 class UnicodeGuts final
     : public GutsObject<UnicodeGuts, IVarDataUnicode, NoSecondInterface, UnicodeHead> {
@@ -46,27 +33,23 @@ class UnicodeGuts final
   // does not fit the 32-bit length field.
   static UnicodeGuts* Copy(const WideChar* text, size_t length) {
     if (uint64_t{length} >= UINT32_MAX) return nullptr;
-    UnicodeGuts* guts = Make(static_cast<uint32_t>(length));
+    UnicodeGuts* guts = WithPayload(Make(static_cast<uint32_t>(length)));
     if (!guts) return nullptr;
-    if (!guts->text_) {
-      guts->Release();  // the only reference: frees the object
-      return nullptr;
-    }
     // Fits: the text itself is in memory.
-    std::memcpy(guts->text_, text, (length + 1) * sizeof(WideChar));
+    std::memcpy(guts->payload_, text, (length + 1) * sizeof(WideChar));
     return guts;
   }
 
-  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(text_); }
-  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(text_); }
+  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(payload_); }
+  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(payload_); }
 
   // `other` is another UnicodeGuts (the value code never passes anything else).
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
-    const WideChar* theirs = OfThisClass(other).text_;
-    return platform::_wcsicmp(text_, theirs ? theirs : kEmptyWideText);
+    const WideChar* theirs = OfThisClass(other).payload_;
+    return platform::_wcsicmp(payload_, theirs ? theirs : kEmptyWideText);
   }
 
-  const WideChar* VRK_STDCALL Text() override { return text_; }
+  const WideChar* VRK_STDCALL Text() override { return payload_; }
   uint32_t VRK_STDCALL Length() override { return length_; }
 
  private:
