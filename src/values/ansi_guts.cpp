@@ -52,7 +52,7 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, Ansi
   template <class Fill>
   static AnsiGuts* Build(uint64_t length, Fill fill) {
     if (length >= UINT32_MAX) return nullptr;
-    AnsiGuts* guts = WithPayload(Make(static_cast<uint32_t>(length)));
+    AnsiGuts* guts = Make(static_cast<uint32_t>(length));
     if (!guts) return nullptr;
     guts->payload_[length] = '\0';
     fill(guts->payload_);

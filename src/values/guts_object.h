@@ -13,13 +13,13 @@
 // create them with `Derived::Make(...)`, which answers null when memory runs out and records the
 // class as one of the library's own (values/own_guts.h).
 //
-// Layout: the interface pointers, then the class's fields (`Head`, a base of GutsObject, so
-// Derived reads them as its own members and adds none), then the count, kCountOffset bytes from
-// the object's start. Every AddRef and Release is a call through the object's table, so it reads
-// a table pointer before it changes the count. Were both on one cache line, a thread copying a
-// shared value would fetch the line once to read the pointer (another thread's count change has
-// just taken it away) and once more to change the count; apart, the table pointers stay in every
-// core's cache and only the count's line moves between cores. Seam blocks are aligned to
+// Layout: the interface pointers, then the class's fields (`Head`, a protected base of
+// GutsObject, so Derived reads them as its own members and adds none), then the count, kCountOffset
+// bytes from the object's start. Every AddRef and Release is a call through the object's table, so
+// it reads a table pointer before it changes the count. Were both on one cache line, a thread
+// copying a shared value would fetch the line once to read the pointer (another thread's count
+// change has just taken it away) and once more to change the count; apart, the table pointers stay
+// in every core's cache and only the count's line moves between cores. Seam blocks are aligned to
 // kBlockAlignment, which the interface pointers fit in, so they all lie on the block's first
 // line and the count on the next. The Head fills the room between (short payloads included:
 // values/inline_payload.h); where the block starts decides whether the Head's last bytes share
@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "frame/allocation.h"
 #include "values/freed_guts.h"
@@ -45,6 +46,14 @@ struct NoSecondInterface {};
 
 // A class's fields when it has none (the test's probes).
 struct NoHead {};
+
+// Whether a Head's constructor may fail to get storage of its own, which its `Placed()` then
+// answers false.
+template <class Head, class = void>
+struct MayFailToPlace : std::false_type {};
+template <class Head>
+struct MayFailToPlace<Head, std::void_t<decltype(std::declval<const Head&>().Placed())>>
+    : std::true_type {};
 
 // Where each object's count lies: a cache line from the object's start.
 inline constexpr size_t kCacheLine = 64;
@@ -77,7 +86,7 @@ template <class Derived, class Primary, class Secondary = NoSecondInterface, cla
 class GutsObject : public Primary,
                    public Secondary,
                    public FreedGutsAllocated<Derived, Secondary>,
-                   public Head {
+                   protected Head {
   static constexpr size_t kHeadBytes = std::is_empty_v<Head> ? 0 : sizeof(Head);
   static_assert(kInterfaceBytes<Primary, Secondary> <= kBlockAlignment,
                 "the interface pointers must lie on the first cache line of any seam block");
@@ -100,12 +109,19 @@ class GutsObject : public Primary,
   }
 
   // A new object, `new (std::nothrow) Derived(args...)`: null when memory runs out (before the
-  // constructor runs, so nothing of `args` is taken).
+  // constructor runs, so nothing of `args` is taken), or when the Head could not get storage of
+  // its own (the object is then freed, and with it whatever the Head holds).
   template <class... Args>
   static Derived* Make(Args&&... args) noexcept {
     static_assert(sizeof(Derived) == sizeof(GutsObject),
                   "a guts class keeps its fields in its Head, before the count");
     Derived* made = new (std::nothrow) Derived(static_cast<Args&&>(args)...);
+    if constexpr (MayFailToPlace<Head>::value) {
+      if (made && !made->Placed()) {
+        delete made;
+        return nullptr;
+      }
+    }
     if (made) {
       RememberOwnGuts(static_cast<Primary*>(made));
       if (!classTable_.load(std::memory_order_relaxed))

@@ -35,7 +35,7 @@ void FreePayload(Unit* payload, const Unit (&room)[Units]) noexcept {
 // The fields of a guts class whose payload is `length` units followed by `Extra` more (a NUL),
 // at least one unit in all (an empty byte block has storage too, so its address is never
 // null), in a Head of `Room` bytes. payload_ is null when the payload's block could not be
-// allocated: the class's creating function then releases the object (WithPayload).
+// allocated (Placed() false: GutsObject::Make then frees the object and answers null).
 template <class Unit, size_t Room, uint32_t Extra>
 struct PayloadHead {
   static constexpr size_t kInlineCapacity = kInlineUnits<Unit, Room>;
@@ -44,6 +44,7 @@ struct PayloadHead {
       : payload_(PlacePayload(inline_, Extra + size_t{length} > 0 ? Extra + size_t{length} : 1)),
         length_(length) {}
   ~PayloadHead() { FreePayload(payload_, inline_); }
+  bool Placed() const noexcept { return payload_ != nullptr; }
   PayloadHead(const PayloadHead&) = delete;
   PayloadHead& operator=(const PayloadHead&) = delete;
 
@@ -51,17 +52,6 @@ struct PayloadHead {
   const uint32_t length_;
   Unit inline_[kInlineCapacity];
 };
-
-// `made`, a new object with count 1 (or null), when its payload got its storage; otherwise null,
-// and `made` is released (which frees it).
-template <class Guts>
-Guts* WithPayload(Guts* made) noexcept {
-  if (made && !made->payload_) {
-    made->Release();
-    return nullptr;
-  }
-  return made;
-}
 
 }  // namespace varok
 

@@ -9,7 +9,7 @@ namespace varok {
 RawGuts* RawGuts::Create(const void* bytes, uint32_t length) noexcept {
   // An empty block still gets storage of its own (one byte, never read), so GetBytes never hands
   // out null and malloc(0) conventions of the run-time do not leak into the result.
-  RawGuts* guts = WithPayload(Make(length));
+  RawGuts* guts = Make(length);
   if (!guts) return nullptr;
   if (length) std::memcpy(guts->payload_, bytes, length);
   return guts;

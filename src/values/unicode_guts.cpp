@@ -33,7 +33,7 @@ class UnicodeGuts final
   // does not fit the 32-bit length field.
   static UnicodeGuts* Copy(const WideChar* text, size_t length) {
     if (uint64_t{length} >= UINT32_MAX) return nullptr;
-    UnicodeGuts* guts = WithPayload(Make(static_cast<uint32_t>(length)));
+    UnicodeGuts* guts = Make(static_cast<uint32_t>(length));
     if (!guts) return nullptr;
     // Fits: the text itself is in memory.
     std::memcpy(guts->payload_, text, (length + 1) * sizeof(WideChar));
