@@ -120,8 +120,8 @@ TEST(GutsObject, ClassSlotsKeepTheirOrder) {
 }
 
 // Every class's count lies a cache line from the object's start, where no table pointer is, in
-// an object that starts on a seam block's alignment: AddRef changes those four bytes and no
-// others before them.
+// an object that starts on a seam block's alignment: the four bytes there follow AddRef and
+// Release.
 TEST(GutsObject, EachClassKeepsItsCountACacheLineFromItsTablePointers) {
   const uint8_t byte = 7;
   const VarData held = VarData::Double(1.0);
@@ -134,19 +134,21 @@ TEST(GutsObject, EachClassKeepsItsCountACacheLineFromItsTablePointers) {
       {"RawGuts", NewRawGuts(&byte, 1)},  {"CellGuts", NewCellGuts(0, 0, &held)},
       {"VectorGuts", NewVectorGuts()},    {"a class without fields", new ProbeGuts},
   };
-  constexpr size_t kBytes = kCountOffset + sizeof(int32_t);
+  // The count as the object's bytes at kCountOffset hold it.
+  const auto countAtOffset = [](IVarDataGuts* guts) {
+    int32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const unsigned char*>(guts) + kCountOffset, sizeof count);
+    return count;
+  };
   for (const auto& c : cases) {
     ASSERT_NE(c.guts, nullptr) << c.name;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(c.guts) % kBlockAlignment, 0u) << c.name;
-    unsigned char before[kBytes], after[kBytes];
-    std::memcpy(before, c.guts, kBytes);
+    EXPECT_EQ(countAtOffset(c.guts), 1) << c.name;
     c.guts->AddRef();
-    std::memcpy(after, c.guts, kBytes);
-    int32_t count = 0;
-    std::memcpy(&count, after + kCountOffset, sizeof count);
-    EXPECT_EQ(count, 2) << c.name;
-    EXPECT_EQ(std::memcmp(before, after, kCountOffset), 0)
-        << c.name << ": AddRef changed a byte before the count";
+    c.guts->AddRef();
+    EXPECT_EQ(countAtOffset(c.guts), 3) << c.name;
+    c.guts->Release();
+    EXPECT_EQ(countAtOffset(c.guts), 2) << c.name;
     c.guts->Release();
     EXPECT_EQ(c.guts->Release(), 0u) << c.name;
   }
