@@ -11,6 +11,9 @@ namespace varok {
 
 // The run-time's malloc: null on failure, no zeroing, no header.
 void* AllocateBlock(size_t bytes) noexcept;
+// What every block's address is a multiple of: the run-time's malloc aligns to at least two
+// pointers on each target (8 bytes on 32-bit Windows, 16 elsewhere).
+inline constexpr size_t kBlockAlignment = 2 * sizeof(void*);
 // The run-time's free; null does nothing.
 void FreeBlock(void* block) noexcept;
 

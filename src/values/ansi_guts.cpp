@@ -2,16 +2,18 @@
 //
 // One object, two interface pointers: IVarDataAnsi (the value view, and the object's identity)
 // and IAnsiGuts (the string operations); both share the one count of GutsObject. The object owns
-// its text buffer (length + 1 bytes from the allocation seam) and never changes it; the recorded
-// length always equals strlen of the text. Every building operation allocates the new text once
-// and hands that buffer to the new object, which is answered through its IAnsiGuts pointer with
-// count 1 owned by the caller. Argument texts are only read.
+// its text (length + 1 bytes: inside the object when they fit its inline room, else a block from
+// the allocation seam) and never changes it once built; the recorded length always equals strlen
+// of the text. Every building operation writes the new text once, into the new object's own
+// storage; the new object is answered through its IAnsiGuts pointer with count 1 owned by the
+// caller. Argument texts are only read.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "values/guts_object.h"
+#include "values/inline_payload.h"
 #include "values/own_ansi_text.h"
 #include "values/string_value_reading.h"
 #include "varok/exports.h"
@@ -33,7 +35,10 @@ int32_t CompareBytes(const char* a, const char* b) {
   }
 }
 
-class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
+// The fields of an AnsiGuts, before its count: its text, with a NUL after `length_` bytes.
+using AnsiHead = PayloadHead<char, kHeadRoom<IVarDataAnsi, IAnsiGuts>, 1>;
+
+class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, AnsiHead> {
  public:
   static constexpr char kClassName[] = "AnsiGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {{&IID_IUnknown, false},
@@ -41,18 +46,16 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
                                                    {&IID_IVarDataAnsi, false},
                                                    {&IID_IAnsiGuts, true}};
 
-  // A new object whose text has `length` bytes, written by fill(buffer) into a buffer whose NUL
-  // is already in place. Null when the buffer or the object cannot be allocated (nothing is then
-  // left allocated), or when the length does not fit the 32-bit length field.
+  // A new object whose text has `length` bytes, written by fill(buffer) into its storage, whose
+  // NUL is already in place. Null when the object or its text's block cannot be allocated
+  // (nothing is then left allocated), or when the length does not fit the 32-bit length field.
   template <class Fill>
   static AnsiGuts* Build(uint64_t length, Fill fill) {
     if (length >= UINT32_MAX) return nullptr;
-    char* buffer = static_cast<char*>(AllocateBlock(static_cast<size_t>(length) + 1));
-    if (!buffer) return nullptr;
-    buffer[length] = '\0';
-    fill(buffer);
-    AnsiGuts* guts = Make(buffer, static_cast<uint32_t>(length));
-    if (!guts) FreeBlock(buffer);
+    AnsiGuts* guts = Make(static_cast<uint32_t>(length));
+    if (!guts) return nullptr;
+    guts->payload_[length] = '\0';
+    fill(guts->payload_);
     return guts;
   }
 
@@ -63,32 +66,32 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
 
   // --- IVarDataAnsi ---
 
-  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(text_); }
-  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(text_); }
+  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(payload_); }
+  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(payload_); }
 
   // `other` is the IVarDataGuts view of another AnsiGuts (the value code never passes anything
   // else), which is also its first base, so its data is read directly.
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
-    return platform::_stricmp(text_, OrEmpty(OfThisClass(other).text_));
+    return platform::_stricmp(payload_, OrEmpty(OfThisClass(other).payload_));
   }
 
   // Both interfaces' Text and Length.
-  const char* VRK_STDCALL Text() override { return text_; }
+  const char* VRK_STDCALL Text() override { return payload_; }
   uint32_t VRK_STDCALL Length() override { return length_; }
 
   // --- IAnsiGuts ---
 
   int32_t VRK_STDCALL CompareNoCase(const char* text) override {
-    return platform::_stricmp(text_, OrEmpty(text));
+    return platform::_stricmp(payload_, OrEmpty(text));
   }
   int32_t VRK_STDCALL CompareNoCase(IAnsiGuts* other) override {
-    return platform::_stricmp(text_, TextOf(other));
+    return platform::_stricmp(payload_, TextOf(other));
   }
   int32_t VRK_STDCALL CompareExact(const char* text) override {
-    return CompareBytes(text_, OrEmpty(text));
+    return CompareBytes(payload_, OrEmpty(text));
   }
   int32_t VRK_STDCALL CompareExact(IAnsiGuts* other) override {
-    return CompareBytes(text_, TextOf(other));
+    return CompareBytes(payload_, TextOf(other));
   }
 
   IAnsiGuts* VRK_STDCALL ToLower() override { return Converted(&platform::_strlwr); }
@@ -125,7 +128,7 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   // converted as unsigned values in the current locale.
   IAnsiGuts* VRK_STDCALL Capitalize() override {
     return Build(length_, [this](char* out) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(text_);
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(payload_);
       while (*p) {
         *out++ = static_cast<char>(std::toupper(*p++));
         while (std::isalpha(*p)) *out++ = static_cast<char>(std::tolower(*p++));
@@ -135,11 +138,11 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   }
 
  private:
-  friend class GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts>;
+  friend class GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts, AnsiHead>;
 
-  // Takes over `text` (length + 1 bytes from AllocateBlock, NUL-terminated).
-  AnsiGuts(char* text, uint32_t length) : text_(text), length_(length) {}
-  ~AnsiGuts() { FreeBlock(text_); }
+  // Storage for a text of `length` bytes, which the building operation then writes.
+  explicit AnsiGuts(uint32_t length) : GutsObject(length) {}
+  ~AnsiGuts() = default;  // the Head gives back the text's block, if any
 
   static const char* TextOf(IAnsiGuts* other) {
     return other ? OrEmpty(other->Text()) : kEmptyText;
@@ -148,25 +151,22 @@ class AnsiGuts final : public GutsObject<AnsiGuts, IVarDataAnsi, IAnsiGuts> {
   // A copy of the text converted in place by the run-time's `convert`.
   IAnsiGuts* Converted(char* (*convert)(char*)) {
     return Build(length_, [&](char* out) {
-      std::memcpy(out, text_, length_);
+      std::memcpy(out, payload_, length_);
       convert(out);
     });
   }
 
   IAnsiGuts* Joined(const char* tail, uint64_t tailLength) {
     return Build(uint64_t{length_} + tailLength, [&](char* out) {
-      std::memcpy(out, text_, length_);
+      std::memcpy(out, payload_, length_);
       std::memcpy(out + length_, tail, static_cast<size_t>(tailLength));
     });
   }
 
   // Callers keep start + count within the text.
   IAnsiGuts* Part(uint32_t start, uint32_t count) {
-    return Build(count, [&](char* out) { std::memcpy(out, text_ + start, count); });
+    return Build(count, [&](char* out) { std::memcpy(out, payload_ + start, count); });
   }
-
-  char* const text_;
-  const uint32_t length_;
 };
 
 }  // namespace

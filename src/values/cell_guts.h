@@ -8,7 +8,17 @@
 
 namespace varok {
 
-class CellGuts final : public GutsObject<CellGuts, IVarDataCell> {
+// The fields of a CellGuts, before its count.
+struct CellHead {
+  CellHead(uint16_t labelA, uint16_t labelB, const VarData& value) noexcept
+      : labelA_(labelA), labelB_(labelB), value_(value) {}
+
+  uint16_t labelA_;
+  uint16_t labelB_;
+  VarData value_;  // owns one reference to its guts, if any
+};
+
+class CellGuts final : public GutsObject<CellGuts, IVarDataCell, NoSecondInterface, CellHead> {
  public:
   static constexpr char kClassName[] = "CellGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
@@ -30,14 +40,10 @@ class CellGuts final : public GutsObject<CellGuts, IVarDataCell> {
   void VRK_STDCALL GetCell(uint16_t* labelA, uint16_t* labelB, VarData* value) override;
 
  private:
-  friend class GutsObject<CellGuts, IVarDataCell>;
+  friend class GutsObject<CellGuts, IVarDataCell, NoSecondInterface, CellHead>;
   CellGuts(uint16_t labelA, uint16_t labelB, const VarData& value) noexcept
-      : labelA_(labelA), labelB_(labelB), value_(value) {}
+      : GutsObject(labelA, labelB, value) {}
   ~CellGuts() = default;  // value_ gives back its reference
-
-  uint16_t labelA_;
-  uint16_t labelB_;
-  VarData value_;  // owns one reference to its guts, if any
 };
 
 }  // namespace varok

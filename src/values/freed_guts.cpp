@@ -5,15 +5,57 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VAROK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VAROK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef VAROK_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace varok {
 namespace {
+
+// Under AddressSanitizer a waiting block is poisoned but for its interface pointers, which lead
+// to the freed tables: a stale call still ends with the class's message, while a read of what
+// the object held (a short text or byte block kept inside it, its fields, its count) is reported
+// as the read of freed memory it is, as it was when every payload had a block of its own.
+void PoisonAllButInterfaces(void* block, size_t bytes, size_t secondOffset) noexcept {
+#ifdef VAROK_ADDRESS_SANITIZER
+  __asan_poison_memory_region(block, bytes);
+  __asan_unpoison_memory_region(block, sizeof(void*));
+  if (secondOffset != 0)
+    __asan_unpoison_memory_region(static_cast<char*>(block) + secondOffset, sizeof(void*));
+#else
+  static_cast<void>(block);
+  static_cast<void>(bytes);
+  static_cast<void>(secondOffset);
+#endif
+}
+
+// Before a waiting block goes back to the heap.
+void Unpoison(void* block, size_t bytes) noexcept {
+#ifdef VAROK_ADDRESS_SANITIZER
+  if (block) __asan_unpoison_memory_region(block, bytes);
+#else
+  static_cast<void>(block);
+  static_cast<void>(bytes);
+#endif
+}
 
 // The most recently freed objects, oldest first from `next`. Plain static data, constant-
 // initialised and without a destructor, so that guts released during the library's own exit
 // still find it; the drain below gives the blocks back when the library is unloaded and lets
 // later objects go to the heap at once.
 constexpr size_t kQuarantined = 64;
-void* quarantine[kQuarantined];
+struct Waiting {
+  void* block;
+  size_t bytes;
+};
+Waiting quarantine[kQuarantined];
 size_t next = 0;
 bool draining = false;
 std::atomic_flag busy = ATOMIC_FLAG_INIT;  // Release runs on any thread
@@ -33,9 +75,10 @@ struct DrainAtUnload {
   ~DrainAtUnload() {
     QuarantineLock lock;
     draining = true;
-    for (void*& block : quarantine) {
-      FreeRetiredBlock(block);
-      block = nullptr;
+    for (Waiting& waiting : quarantine) {
+      Unpoison(waiting.block, waiting.bytes);
+      FreeRetiredBlock(waiting.block);
+      waiting = {};
     }
   }
 } drainAtUnload;
@@ -59,16 +102,18 @@ void QuarantineFreedGuts(void* block, size_t bytes, const FreedTable& primary, s
     std::memcpy(words + at, &primarySlots, sizeof(void*));
   if (secondOffset != 0 && secondOffset % sizeof(void*) == 0 && secondOffset < bytes)
     std::memcpy(words + secondOffset, &secondSlots, sizeof(void*));
-  void* evicted = block;
+  PoisonAllButInterfaces(block, bytes, secondOffset);
+  Waiting evicted{block, bytes};
   {
     QuarantineLock lock;
     if (!draining) {
       evicted = quarantine[next];
-      quarantine[next] = block;
+      quarantine[next] = {block, bytes};
       next = (next + 1) % kQuarantined;
     }
   }
-  FreeRetiredBlock(evicted);
+  Unpoison(evicted.block, evicted.bytes);
+  FreeRetiredBlock(evicted.block);
 }
 
 }  // namespace varok

@@ -7,7 +7,9 @@
 // before the heap gets it back. A call through a stale pointer therefore finds that table as its
 // vtable, through either interface pointer of the object, while the block is in quarantine. The
 // block counts as freed from the moment it enters (RetireBlock), so the library's count of live
-// blocks is the same as without the quarantine. Other builds free at once.
+// blocks is the same as without the quarantine. Under AddressSanitizer the waiting block is also
+// poisoned but for its interface pointers, so that reading what the object held (a short text
+// kept inside it, say) is reported as a read of freed memory. Other builds free at once.
 //
 // GutsObject derives from FreedGutsAllocated<Derived, Secondary>, which gives it its allocation
 // functions.

@@ -1,7 +1,7 @@
 // GutsObject: the one implementation of QueryInterface, AddRef and Release that every guts class
-// shares, and of its reference count.
+// shares, of its reference count, and of the object's layout.
 //
-//   class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
+//   class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead> {
 //     static constexpr InterfaceEntry kInterfaces[] = {...};  // answered ids, in test order
 //   };
 //
@@ -12,11 +12,26 @@
 // the object as Derived (so Derived must be final). Objects come from the allocation seam:
 // create them with `Derived::Make(...)`, which answers null when memory runs out and records the
 // class as one of the library's own (values/own_guts.h).
+//
+// Layout: the interface pointers, then the class's fields (`Head`, a protected base of
+// GutsObject, so Derived reads them as its own members and adds none), then the count, kCountOffset
+// bytes from the object's start. Every AddRef and Release is a call through the object's table, so
+// it reads a table pointer before it changes the count. Were both on one cache line, a thread
+// copying a shared value would fetch the line once to read the pointer (another thread's count
+// change has just taken it away) and once more to change the count; apart, the table pointers stay
+// in every core's cache and only the count's line moves between cores. Seam blocks are aligned to
+// kBlockAlignment, which the interface pointers fit in, so they all lie on the block's first
+// line and the count on the next. The Head fills the room between (short payloads included:
+// values/inline_payload.h); where the block starts decides whether the Head's last bytes share
+// the count's line.
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "frame/allocation.h"
 #include "values/freed_guts.h"
@@ -29,14 +44,55 @@ namespace varok {
 // A second interface for classes that have only one.
 struct NoSecondInterface {};
 
+// A class's fields when it has none (the test's probes).
+struct NoHead {};
+
+// Whether a Head's constructor may fail to get storage of its own, which its `Placed()` then
+// answers false.
+template <class Head, class = void>
+struct MayFailToPlace : std::false_type {};
+template <class Head>
+struct MayFailToPlace<Head, std::void_t<decltype(std::declval<const Head&>().Placed())>>
+    : std::true_type {};
+
+// Where each object's count lies: a cache line from the object's start.
+inline constexpr size_t kCacheLine = 64;
+inline constexpr size_t kCountOffset = kCacheLine;
+
+// The bytes of an object's interface pointers.
+template <class Primary, class Secondary>
+inline constexpr size_t kInterfaceBytes = sizeof(Primary) +
+                                          (std::is_empty_v<Secondary> ? 0 : sizeof(Secondary));
+
+// The room a class's Head has before the count, for the class's fields and inline payloads.
+template <class Primary, class Secondary = NoSecondInterface>
+inline constexpr size_t kHeadRoom = kCountOffset - kInterfaceBytes<Primary, Secondary>;
+
+// The unused bytes between a Head and the count (none when the Head fills its room).
+template <size_t Bytes>
+struct CountGap {
+  unsigned char bytes[Bytes];
+};
+template <>
+struct CountGap<0> {};
+
 // One identifier a class answers, and which of its interface pointers it hands out for it.
 struct InterfaceEntry {
   const GUID* iid;
   bool secondInterface;  // false: the Primary pointer; true: the Secondary pointer
 };
 
-template <class Derived, class Primary, class Secondary = NoSecondInterface>
-class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<Derived, Secondary> {
+template <class Derived, class Primary, class Secondary = NoSecondInterface, class Head = NoHead>
+class GutsObject : public Primary,
+                   public Secondary,
+                   public FreedGutsAllocated<Derived, Secondary>,
+                   protected Head {
+  static constexpr size_t kHeadBytes = std::is_empty_v<Head> ? 0 : sizeof(Head);
+  static_assert(kInterfaceBytes<Primary, Secondary> <= kBlockAlignment,
+                "the interface pointers must lie on the first cache line of any seam block");
+  static_assert(kHeadBytes <= kHeadRoom<Primary, Secondary>,
+                "the class's fields must end before the count");
+
  public:
   // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
   // answers kS_OK. Otherwise stores null and answers kE_NOINTERFACE.
@@ -53,10 +109,19 @@ class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<D
   }
 
   // A new object, `new (std::nothrow) Derived(args...)`: null when memory runs out (before the
-  // constructor runs, so nothing of `args` is taken).
+  // constructor runs, so nothing of `args` is taken), or when the Head could not get storage of
+  // its own (the object is then freed, and with it whatever the Head holds).
   template <class... Args>
   static Derived* Make(Args&&... args) noexcept {
+    static_assert(sizeof(Derived) == sizeof(GutsObject),
+                  "a guts class keeps its fields in its Head, before the count");
     Derived* made = new (std::nothrow) Derived(static_cast<Args&&>(args)...);
+    if constexpr (MayFailToPlace<Head>::value) {
+      if (made && !made->Placed()) {
+        delete made;
+        return nullptr;
+      }
+    }
     if (made) {
       RememberOwnGuts(static_cast<Primary*>(made));
       if (!classTable_.load(std::memory_order_relaxed))
@@ -74,11 +139,11 @@ class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<D
   }
 
   uint32_t VRK_STDCALL AddRef() override {
-    return static_cast<uint32_t>(count_.fetch_add(1, std::memory_order_relaxed) + 1);
+    return static_cast<uint32_t>(references_.fetch_add(1, std::memory_order_relaxed) + 1);
   }
 
   uint32_t VRK_STDCALL Release() override {
-    const int32_t remaining = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const int32_t remaining = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     VRK_GUTS_CHECK(remaining >= 0, Derived,
                    "Release below zero: a reference given back that was never held");
     if (remaining == 0) delete static_cast<Derived*>(this);
@@ -96,7 +161,14 @@ class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<D
     return *static_cast<Derived*>(static_cast<Primary*>(other));
   }
 
-  GutsObject() = default;
+  // Constructs the Head from `args`.
+  template <class... Args>
+  explicit GutsObject(Args&&... args) : Head(static_cast<Args&&>(args)...) {
+    VRK_DEBUG_CHECK(reinterpret_cast<const char*>(&references_) -
+                            reinterpret_cast<const char*>(static_cast<const Primary*>(this)) ==
+                        static_cast<ptrdiff_t>(kCountOffset),
+                    "a guts class's count lies elsewhere than a cache line from its start");
+  }
   ~GutsObject() = default;  // not virtual: Release deletes through Derived
   GutsObject(const GutsObject&) = delete;
   GutsObject& operator=(const GutsObject&) = delete;
@@ -104,7 +176,8 @@ class GutsObject : public Primary, public Secondary, public FreedGutsAllocated<D
  private:
   void* SecondPointer() { return static_cast<Secondary*>(this); }
 
-  std::atomic<int32_t> count_{1};
+  [[no_unique_address]] CountGap<kHeadRoom<Primary, Secondary> - kHeadBytes> gap_;
+  std::atomic<int32_t> references_{1};  // at kCountOffset, on a line without a table pointer
 
   // The table address (through the Primary pointer) of the class's objects, set by the first one
   // made.

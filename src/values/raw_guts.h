@@ -4,10 +4,14 @@
 #define VAROK_SRC_VALUES_RAW_GUTS_H
 
 #include "values/guts_object.h"
+#include "values/inline_payload.h"
 
 namespace varok {
 
-class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
+// The fields of a RawGuts, before its count: its bytes.
+using RawHead = PayloadHead<uint8_t, kHeadRoom<IVarDataRaw>, 0>;
+
+class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead> {
  public:
   static constexpr char kClassName[] = "RawGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
@@ -27,13 +31,10 @@ class RawGuts final : public GutsObject<RawGuts, IVarDataRaw> {
   bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override;
 
  private:
-  friend class GutsObject<RawGuts, IVarDataRaw>;
-  // Takes ownership of `buffer`, a seam block of at least `length` bytes.
-  RawGuts(uint8_t* buffer, uint32_t length) noexcept : bytes_(buffer), length_(length) {}
-  ~RawGuts();
-
-  uint8_t* bytes_;  // owned, from AllocateBlock; freed by the destructor
-  uint32_t length_;
+  friend class GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead>;
+  // Storage for `length` bytes, which Create then writes.
+  explicit RawGuts(uint32_t length) noexcept : GutsObject(length) {}
+  ~RawGuts() = default;  // the Head gives back the bytes' block, if any
 };
 
 }  // namespace varok

@@ -1,13 +1,15 @@
 // UnicodeGuts: the guts of a UTF-16 string value, and NewUnicodeGuts.
 //
-// The object owns its text buffer (length + 1 code units from the allocation seam) and never
-// changes it. The length counts UTF-16 code units, so a character outside the basic plane counts
-// two; it is recorded at creation and equals wcslen of the text.
+// The object owns its text (length + 1 code units: inside the object when they fit its inline
+// room, else a block from the allocation seam) and never changes it once copied. The length counts
+// UTF-16 code units, so a character outside the basic plane counts two; it is recorded at creation
+// and equals wcslen of the text.
 #include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "values/guts_object.h"
+#include "values/inline_payload.h"
 #include "values/string_value_reading.h"
 #include "varok/exports.h"
 
@@ -16,47 +18,46 @@ namespace {
 
 const WideChar kEmptyWideText[] = {0};
 
-class UnicodeGuts final : public GutsObject<UnicodeGuts, IVarDataUnicode> {
+// The fields of a UnicodeGuts, before its count: its text, with a NUL after `length_` code units.
+using UnicodeHead = PayloadHead<WideChar, kHeadRoom<IVarDataUnicode>, 1>;
+
+class UnicodeGuts final
+    : public GutsObject<UnicodeGuts, IVarDataUnicode, NoSecondInterface, UnicodeHead> {
  public:
   static constexpr char kClassName[] = "UnicodeGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
       {&IID_IUnknown, false}, {&IID_IVarDataGuts, false}, {&IID_IVarDataUnicode, false}};
 
-  // A new object holding a copy of `text` (`length` code units and a NUL). Null when the buffer
-  // or the object cannot be allocated (nothing is then left allocated), or when the length does
-  // not fit the 32-bit length field.
+  // A new object holding a copy of `text` (`length` code units and a NUL). Null when the object
+  // or its text's block cannot be allocated (nothing is then left allocated), or when the length
+  // does not fit the 32-bit length field.
   static UnicodeGuts* Copy(const WideChar* text, size_t length) {
     if (uint64_t{length} >= UINT32_MAX) return nullptr;
-    const size_t bytes = (length + 1) * sizeof(WideChar);  // fits: the text itself is in memory
-    WideChar* buffer = static_cast<WideChar*>(AllocateBlock(bytes));
-    if (!buffer) return nullptr;
-    std::memcpy(buffer, text, bytes);
-    UnicodeGuts* guts = Make(buffer, static_cast<uint32_t>(length));
-    if (!guts) FreeBlock(buffer);
+    UnicodeGuts* guts = Make(static_cast<uint32_t>(length));
+    if (!guts) return nullptr;
+    // Fits: the text itself is in memory.
+    std::memcpy(guts->payload_, text, (length + 1) * sizeof(WideChar));
     return guts;
   }
 
-  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(text_); }
-  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(text_); }
+  bool VRK_STDCALL ToBool() override { return ReadStringAsBool(payload_); }
+  double VRK_STDCALL ToDouble() override { return ReadStringAsDouble(payload_); }
 
   // `other` is another UnicodeGuts (the value code never passes anything else).
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
-    const WideChar* theirs = OfThisClass(other).text_;
-    return platform::_wcsicmp(text_, theirs ? theirs : kEmptyWideText);
+    const WideChar* theirs = OfThisClass(other).payload_;
+    return platform::_wcsicmp(payload_, theirs ? theirs : kEmptyWideText);
   }
 
-  const WideChar* VRK_STDCALL Text() override { return text_; }
+  const WideChar* VRK_STDCALL Text() override { return payload_; }
   uint32_t VRK_STDCALL Length() override { return length_; }
 
  private:
-  friend class GutsObject<UnicodeGuts, IVarDataUnicode>;
+  friend class GutsObject<UnicodeGuts, IVarDataUnicode, NoSecondInterface, UnicodeHead>;
 
-  // Takes over `text` (length + 1 code units from AllocateBlock, NUL-terminated).
-  UnicodeGuts(WideChar* text, uint32_t length) : text_(text), length_(length) {}
-  ~UnicodeGuts() { FreeBlock(text_); }
-
-  WideChar* const text_;
-  const uint32_t length_;
+  // Storage for a text of `length` code units, which Copy then writes.
+  explicit UnicodeGuts(uint32_t length) : GutsObject(length) {}
+  ~UnicodeGuts() = default;  // the Head gives back the text's block, if any
 };
 
 }  // namespace

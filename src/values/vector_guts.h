@@ -15,8 +15,16 @@
 
 namespace varok {
 
+// The fields of a VectorGuts, before its count.
+struct VectorHead {
+  VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
+  uint32_t count_ = 0;
+  uint32_t capacity_ = 0;
+};
+
 class VectorGuts final
-    : public SequenceSlots<VectorGuts, GutsObject<VectorGuts, IVarDataSequence>> {
+    : public SequenceSlots<
+          VectorGuts, GutsObject<VectorGuts, IVarDataSequence, NoSecondInterface, VectorHead>> {
  public:
   static constexpr char kClassName[] = "VectorGuts";  // in the messages of checked builds
   static constexpr InterfaceEntry kInterfaces[] = {
@@ -56,7 +64,7 @@ class VectorGuts final
   uint32_t Capacity() const noexcept { return capacity_; }
 
  private:
-  friend class GutsObject<VectorGuts, IVarDataSequence>;
+  friend class GutsObject<VectorGuts, IVarDataSequence, NoSecondInterface, VectorHead>;
   VectorGuts() noexcept = default;
   ~VectorGuts();
 
@@ -67,10 +75,6 @@ class VectorGuts final
   // SetAt's paths other than appending into spare room: replacing an element, dropping a
   // KindMissing value beyond the end, growing. Takes over `value`'s reference when it stores it.
   [[gnu::noinline]] void StoreElsewhere(uint32_t index, VarData& value) noexcept;
-
-  VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
-  uint32_t count_ = 0;
-  uint32_t capacity_ = 0;
 };
 
 }  // namespace varok

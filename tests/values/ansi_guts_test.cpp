@@ -10,6 +10,7 @@
 #include "support/held_guts.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
+#include "values/payload_boundary.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -37,19 +38,89 @@ Held<IAnsiGuts> Ops(IVarDataAnsi* guts) {
 
 int Sign(int32_t value) { return (value > 0) - (value < 0); }
 
+// The first text length whose text NewAnsiGuts keeps in a block of its own; shorter texts live
+// inside the object.
+uint32_t FirstSeparateLength() {
+  static const uint32_t first = varok_test::FirstSeparateLength(
+      "NewAnsiGuts", [](uint32_t n) { return NewAnsiGuts(std::string(n, 'a').c_str()); }, 24, 128);
+  return first;
+}
+
+// The blocks a string of `length` bytes takes: the object, and its text's when that is long.
+uint32_t BlocksOfText(size_t length) { return length < FirstSeparateLength() ? 1 : 2; }
+
 TEST_F(AnsiGutsTest, NewCopiesTheTextAndRecordsItsLength) {
-  int64_t live = vrk_testing_LiveBlocks();
-  char text[] = "hello, world";
-  IVarDataAnsi* guts = NewAnsiGuts(text);
-  ASSERT_NE(guts, nullptr);
-  text[0] = 'J';  // the object keeps its own copy
-  EXPECT_STREQ(guts->Text(), "hello, world");
-  EXPECT_NE(guts->Text(), text);
-  EXPECT_EQ(guts->Length(), 12u);
-  EXPECT_EQ(RefCount(guts), 1u);
-  EXPECT_EQ(vrk_testing_LiveBlocks(), live + 2) << "the object and its text";
-  EXPECT_EQ(guts->Release(), 0u);
-  EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the text and the object";
+  const std::string longText = "hello, world, " + std::string(FirstSeparateLength(), '!');
+  for (const std::string& original : {std::string("hello, world"), longText}) {
+    int64_t live = vrk_testing_LiveBlocks();
+    std::string text = original;
+    IVarDataAnsi* guts = NewAnsiGuts(text.c_str());
+    ASSERT_NE(guts, nullptr);
+    text[0] = 'J';  // the object keeps its own copy
+    EXPECT_EQ(guts->Text(), original);
+    EXPECT_NE(guts->Text(), text.c_str());
+    EXPECT_EQ(guts->Length(), original.size());
+    EXPECT_EQ(RefCount(guts), 1u);
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live + BlocksOfText(original.size()))
+        << "the object, and the text when it is long";
+    EXPECT_EQ(guts->Release(), 0u);
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the text and the object";
+  }
+}
+
+// Texts just short enough to live inside the object and just too long for it, made by every
+// kind of building: each is exact, ends at its length, leaves the object's count alone (a text
+// written past the inline room would run into it), and fails cleanly on each allocation it makes.
+TEST_F(AnsiGutsTest, TextsAtTheEdgeOfTheInlineRoomAreExact) {
+  const uint32_t first = FirstSeparateLength();
+  for (uint32_t length = first - 2; length <= first + 1; ++length) {
+    const std::string text = std::string(length - 1, 'q') + 'Z';
+    const std::string longer = text + "tail";
+    Held<IVarDataAnsi> source = Ansi(longer.c_str());
+    Held<IVarDataAnsi> shorter = Ansi(text.substr(0, length - 1).c_str());
+    struct Case {
+      const char* name;
+      IAnsiGuts* (*make)(IAnsiGuts* longer, IAnsiGuts* shorter, uint32_t length);
+      std::string expected;
+    };
+    const Case cases[] = {
+        {"Left", [](IAnsiGuts* s, IAnsiGuts*, uint32_t n) { return s->Left(n); }, text},
+        {"Mid", [](IAnsiGuts* s, IAnsiGuts*, uint32_t n) { return s->Mid(0, n); }, text},
+        {"Right", [](IAnsiGuts* s, IAnsiGuts*, uint32_t n) { return s->Right(n); },
+         longer.substr(longer.size() - length)},
+        {"Concat", [](IAnsiGuts*, IAnsiGuts* s, uint32_t) { return s->Concat("Z"); }, text},
+        {"ToLower",
+         [](IAnsiGuts* s, IAnsiGuts*, uint32_t n) {
+           return Held<IAnsiGuts>(s->Left(n))->ToLower();
+         },
+         std::string(length - 1, 'q') + 'z'},
+        {"Capitalize",
+         [](IAnsiGuts* s, IAnsiGuts*, uint32_t n) {
+           return Held<IAnsiGuts>(s->Left(n))->Capitalize();
+         },
+         'Q' + std::string(length - 2, 'q') + 'z'},
+    };
+    const std::string at = " of length " + std::to_string(length);
+    Held<IVarDataAnsi> made = Ansi(text.c_str());
+    EXPECT_EQ(made->Text(), text) << "NewAnsiGuts" << at;
+    EXPECT_EQ(made->Length(), length) << "NewAnsiGuts" << at;
+    EXPECT_EQ(RefCount(made.get()), 1u) << "NewAnsiGuts" << at;
+    ExpectNullOnEachFailedAllocation("NewAnsiGuts" + at, BlocksOfText(length),
+                                     [&] { return NewAnsiGuts(text.c_str()); });
+    Held<IAnsiGuts> ops = Ops(source.get()), shorterOps = Ops(shorter.get());
+    for (const Case& c : cases) {
+      Held<IAnsiGuts> result(c.make(ops.get(), shorterOps.get(), length));
+      ASSERT_NE(result, nullptr) << c.name << at;
+      EXPECT_EQ(result->Text(), c.expected) << c.name << at;
+      EXPECT_EQ(result->Length(), c.expected.size()) << c.name << at;
+      EXPECT_EQ(RefCount(result.get()), 1u) << c.name << at;
+      EXPECT_EQ(result->CompareExact(c.expected.c_str()), 0) << c.name << at;
+      EXPECT_EQ(result->CompareExact((c.expected + '\x01').c_str()), -1)
+          << c.name << at << ": the text ends at its length";
+    }
+    EXPECT_EQ(source->Text(), longer) << "the sources are left as they were" << at;
+    EXPECT_EQ(RefCount(source.get()), 2u) << at << ": `source` and `ops` only";
+  }
 }
 
 // Both interface pointers lead to one object: one count, one IUnknown identity.
@@ -298,19 +369,24 @@ TEST_F(AnsiGutsTest, ConcatResultsChain) {
   EXPECT_EQ(abcdef->Length(), 6u);
 }
 
-// A building operation allocates its text once and the object once (a third allocation would be
-// a second copy of the text); failing either answers null and leaves nothing behind.
-TEST_F(AnsiGutsTest, BuildingOperationsAllocateTwiceAndSurviveFailures) {
+// A building operation allocates the object once, and its text once when the text is too long
+// to live inside it (another allocation would be a second copy of the text); failing any
+// answers null and leaves nothing behind.
+TEST_F(AnsiGutsTest, BuildingOperationsAllocateOnlyWhatTheyKeepAndSurviveFailures) {
   for (const Building& b : kBuildings) {
     if (b.apply == &ConcatGuts) continue;  // allocates its own argument
     Held<IVarDataAnsi> source = Ansi(b.source);
     Held<IAnsiGuts> ops = Ops(source.get());
-    ExpectNullOnEachFailedAllocation(b.name, 2, [&] { return b.apply(ops.get()); });
+    ExpectNullOnEachFailedAllocation(b.name, BlocksOfText(std::strlen(b.expected)),
+                                     [&] { return b.apply(ops.get()); });
   }
 }
 
 TEST_F(AnsiGutsTest, NewAnswersNullWhenMemoryRunsOut) {
-  ExpectNullOnEachFailedAllocation("NewAnsiGuts", 2, [] { return NewAnsiGuts("abc"); });
+  const std::string longText(FirstSeparateLength() + 8, 'x');
+  ExpectNullOnEachFailedAllocation("NewAnsiGuts", 1, [] { return NewAnsiGuts("abc"); });
+  ExpectNullOnEachFailedAllocation("NewAnsiGuts of a long text", 2,
+                                   [&] { return NewAnsiGuts(longText.c_str()); });
 }
 
 TEST_F(AnsiGutsTest, NewReadsANullTextAsTheEmptyText) {

@@ -2,6 +2,7 @@
 // its message. In builds with the checks compiled out the faults go unnoticed, so the tests skip.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -153,6 +154,46 @@ TEST_F(DebugChecks, NullHandlesKeysAndNamesGivenToExportsAreNamed) {
   EXPECT_DEATH(VDTCheckFormat("Point", nullptr), "VDTCheckFormat: a null format name or value");
   SIMapDestroy(nullptr);  // accepted, as documented
   SIMapDestroy(map);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VAROK_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VAROK_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef VAROK_TEST_ADDRESS_SANITIZER
+// Reads a short text, and then a short byte block, through the pointer its accessor handed out,
+// after the object's last Release.
+void ReadTextAfterRelease() {
+  IVarDataAnsi* text = NewAnsiGuts("short");
+  const char* kept = text->Text();
+  text->Release();
+  std::fprintf(stderr, "%c\n", kept[1]);
+}
+void ReadBytesAfterRelease() {
+  const uint8_t bytes[] = {1, 2, 3};
+  IVarDataRaw* raw = NewRawGuts(bytes, 3);
+  const uint8_t* kept = nullptr;
+  uint32_t length = 0;
+  raw->GetBytes(&kept, &length);
+  raw->Release();
+  std::fprintf(stderr, "%d\n", kept[2]);
+}
+#endif
+
+// What a freed object held is freed memory, also where it lies inside the object: a short text
+// or byte block read through a pointer kept past the last Release is reported as such under
+// AddressSanitizer, as it was when every payload had a block of its own.
+TEST_F(DebugChecks, PayloadsKeptInsideAFreedObjectReadAsFreedMemory) {
+#ifndef VAROK_TEST_ADDRESS_SANITIZER
+  GTEST_SKIP() << "freed memory is told from live memory only under AddressSanitizer";
+#else
+  EXPECT_DEATH(ReadTextAfterRelease(), "use-after-poison");
+  EXPECT_DEATH(ReadBytesAfterRelease(), "use-after-poison");
+#endif
 }
 
 // The quarantine gives blocks back to the heap in turn: far more objects than it holds can be

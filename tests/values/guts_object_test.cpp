@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,41 @@ TEST(GutsObject, ClassSlotsKeepTheirOrder) {
   sequence->Release();
   cell->Release();
   raw->Release();
+}
+
+// Every class's count lies a cache line from the object's start, where no table pointer is, in
+// an object that starts on a seam block's alignment: the four bytes there follow AddRef and
+// Release.
+TEST(GutsObject, EachClassKeepsItsCountACacheLineFromItsTablePointers) {
+  const uint8_t byte = 7;
+  const VarData held = VarData::Double(1.0);
+  const WideChar wide[] = {'w', 0};
+  const struct {
+    const char* name;
+    IVarDataGuts* guts;
+  } cases[] = {
+      {"AnsiGuts", NewAnsiGuts("short")}, {"UnicodeGuts", NewUnicodeGuts(wide)},
+      {"RawGuts", NewRawGuts(&byte, 1)},  {"CellGuts", NewCellGuts(0, 0, &held)},
+      {"VectorGuts", NewVectorGuts()},    {"a class without fields", new ProbeGuts},
+  };
+  // The count as the object's bytes at kCountOffset hold it.
+  const auto countAtOffset = [](IVarDataGuts* guts) {
+    int32_t count = 0;
+    std::memcpy(&count, reinterpret_cast<const unsigned char*>(guts) + kCountOffset, sizeof count);
+    return count;
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.guts, nullptr) << c.name;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(c.guts) % kBlockAlignment, 0u) << c.name;
+    EXPECT_EQ(countAtOffset(c.guts), 1) << c.name;
+    c.guts->AddRef();
+    c.guts->AddRef();
+    EXPECT_EQ(countAtOffset(c.guts), 3) << c.name;
+    c.guts->Release();
+    EXPECT_EQ(countAtOffset(c.guts), 2) << c.name;
+    c.guts->Release();
+    EXPECT_EQ(c.guts->Release(), 0u) << c.name;
+  }
 }
 
 TEST(GutsObject, CreationAnswersNullWhenMemoryRunsOut) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "frame/testing_hooks.h"
+#include "support/allocation_failures.h"
 #include "support/leak_check.h"
+#include "values/payload_boundary.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -71,14 +73,32 @@ TEST_F(RawGutsTest, OrdersAsUnsignedBytesWithAProperPrefixFirst) {
   }
 }
 
-TEST_F(RawGutsTest, AnswersNullWithNothingLeakedWhenMemoryRunsOut) {
-  const uint8_t block[] = {1, 2, 3};
-  for (uint32_t uptoFailing : {0u, 1u}) {  // the byte buffer, then the object
-    vrk_testing_FailAllocations(uptoFailing, 1);
-    IVarDataRaw* guts = NewRawGuts(block, sizeof block);
-    EXPECT_EQ(vrk_testing_FailedAllocations(), 1u) << "allocation " << uptoFailing;
-    vrk_testing_FailAllocations(0, 0);
-    EXPECT_EQ(guts, nullptr) << "allocation " << uptoFailing;
+// Blocks short enough to live inside the object and just too long for it: each copy is exact
+// and leaves the object's count alone (bytes written past the inline room would run into it);
+// each allocation made fails cleanly.
+TEST_F(RawGutsTest, BlocksAtTheEdgeOfTheInlineRoomAreExact) {
+  const uint32_t first = varok_test::FirstSeparateLength(
+      "NewRawGuts",
+      [](uint32_t n) {
+        const Bytes bytes(n, 0x5A);
+        return NewRawGuts(bytes.data(), n);
+      },
+      16, 128);
+  for (uint32_t length = first - 2; length <= first + 1; ++length) {
+    Bytes block(length);
+    for (uint32_t i = 0; i < length; ++i) block[i] = static_cast<uint8_t>(0xFF - i);
+    IVarDataRaw* guts = NewRawGuts(block.data(), length);
+    ASSERT_NE(guts, nullptr) << length << " bytes";
+    const uint8_t* bytes = nullptr;
+    uint32_t got = 0;
+    EXPECT_TRUE(guts->GetBytes(&bytes, &got));
+    EXPECT_EQ(Bytes(bytes, bytes + got), block) << length << " bytes";
+    EXPECT_EQ(guts->AddRef(), 2u) << length << " bytes";
+    EXPECT_EQ(guts->Release(), 1u);
+    EXPECT_EQ(RawValue(block).Compare(VarData::Adopt(KindRaw, guts)), 0) << length << " bytes";
+    varok_test::ExpectNullOnEachFailedAllocation(std::to_string(length) + " bytes",
+                                                 length < first ? 1 : 2,
+                                                 [&] { return NewRawGuts(block.data(), length); });
   }
 }
 

@@ -219,7 +219,7 @@ def ansi_text(value):
     ansi, name = guts_object(guts)
     if name != ANSI_GUTS:
         return None
-    return narrow_text(ansi["text_"], int(ansi["length_"]))
+    return narrow_text(ansi["payload_"], int(ansi["length_"]))
 
 
 # --- the printers -----------------------------------------------------------------------------
@@ -271,16 +271,16 @@ class VarDataPrinter:
             return "%s null" % name
         cls, obj = self.guts_class, self.object
         if cls == ANSI_GUTS:
-            return "%s %s" % (name, narrow_text(obj["text_"], int(obj["length_"])))
+            return "%s %s" % (name, narrow_text(obj["payload_"], int(obj["length_"])))
         if cls == UNICODE_GUTS:
-            return "%s %s" % (name, wide_text(obj["text_"], int(obj["length_"])))
+            return "%s %s" % (name, wide_text(obj["payload_"], int(obj["length_"])))
         if cls == VECTOR_GUTS:
             return "%s count %d" % (name, int(obj["count_"]))
         if cls == RAW_GUTS:
             length = int(obj["length_"])
             text = "%s raw, %d bytes" % (name, length)
             if length:
-                shown = read_bytes(int(obj["bytes_"]), min(length, RAW_BYTES_SHOWN))
+                shown = read_bytes(int(obj["payload_"]), min(length, RAW_BYTES_SHOWN))
                 text += ": " + " ".join("%02x" % b for b in shown)
                 text += " ..." if length > RAW_BYTES_SHOWN else ""
             return text
