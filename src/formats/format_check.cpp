@@ -11,6 +11,7 @@
 
 #include "formats/format_registry.h"
 #include "frame/allocation.h"
+#include "values/own_guts.h"
 #include "values/table_reading.h"
 #include "varok/entry_table.h"
 #include "varok/named_value.h"
@@ -22,9 +23,14 @@ namespace {
 // entry is read where it lies: its names are looked up through its own handle, which always has a
 // map body (so a lookup stores nothing), and no count of that map changes.
 bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
-  // The prototype is held, like every value the check reads, by a copy of its own: a client's
-  // guts see the reference a reading holds.
-  const VarData prototype(entry.prototype);
+  // A client's guts see the reference a reading holds, so a client's prototype is read through a
+  // copy. The library's own is read in place: the entry keeps it alive until the check returns,
+  // and a count change on it would write, on every check, the line that holds the sequence's
+  // size and element pointer, which the checks of all other threads read for every record.
+  IVarDataGuts* const prototypeGuts = entry.prototype.Guts();
+  const bool clientPrototype = prototypeGuts && !MadeByLibrary(prototypeGuts);
+  const VarData prototypeCopy = clientPrototype ? entry.prototype : VarData::Missing();
+  const VarData& prototype = clientPrototype ? prototypeCopy : entry.prototype;
 
   if (entry.acceptEmpty && RecordCount(value.value) == 0) return true;
 

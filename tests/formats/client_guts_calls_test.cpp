@@ -2,6 +2,7 @@
 // guts inside a table see exactly the calls that the public table reading (named_value.h) makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,30 @@ TEST_F(RegistryTest, ClientGutsInThePrototypesHeaderSeeThePublicMemberNamesCalls
     log.clear();
     EXPECT_TRUE(VDTCheckFormat("H", &value)) << c.label;
     EXPECT_EQ(log, expected) << c.label;
+  }
+  EmptyRegistry();  // while the log the registered client's guts write to still exists
+}
+
+// A prototype whose guts are a client's is held by a reference of the check's own from before its
+// first reading to after its last, whether the value conforms or not; every reference the check
+// takes on it, through AddRef or a granted QueryInterface, is given back.
+TEST_F(RegistryTest, AClientsPrototypeIsHeldThroughoutTheCheck) {
+  CallLog log;
+  const NamedValue format = Named(
+      Logged(Sequence({Sequence({Ansi("P"), Ansi("m")}), Record({Double(0)})}), &log), {{"m", 0}});
+  VDTAddFormat(&format, 0);
+  const NamedValue values[] = {Table("P", {"m"}, {{Double(1)}}), Table("P", {"m"}, {{Ansi("x")}})};
+  for (const NamedValue& value : values) {
+    log.clear();
+    const bool conforms = VDTCheckFormat("P", &value);
+    EXPECT_EQ(conforms, &value == &values[0]);
+    ASSERT_GE(log.size(), 3u) << conforms;
+    EXPECT_EQ(log.front(), "AddRef") << conforms;
+    EXPECT_EQ(log.back(), "Release") << conforms;
+    const auto calls = [&log](const char* name) {
+      return std::count(log.begin(), log.end(), name);
+    };
+    EXPECT_EQ(calls("AddRef") + calls("QueryInterface"), calls("Release")) << conforms;
   }
   EmptyRegistry();  // while the log the registered client's guts write to still exists
 }
