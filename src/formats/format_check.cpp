@@ -8,6 +8,7 @@
 // copy destroyed at once. Any number of checks may run at once, and beside registrations and
 // clears: each reads the registry under its shared lock.
 #include <cstring>
+#include <vector>
 
 #include "formats/format_registry.h"
 #include "frame/allocation.h"
@@ -18,6 +19,56 @@
 
 namespace varok {
 namespace {
+
+using table_reading_detail::OwnSequence;
+
+// Where one member of the format lies in each table's records.
+struct MemberPlace {
+  uint32_t value;
+  uint32_t format;
+};
+using MemberPlaces = std::vector<MemberPlace, SeamAllocator<MemberPlace>>;
+
+// The kind of the element `index` of the library's own sequence `row` (KindMissing when the row
+// has none), or false when the element's guts are a client's, which would see a copy made.
+inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind) {
+  const VarData* element = row.ElementInPlace(index);
+  if (!element) {
+    *kind = KindMissing;
+    return true;
+  }
+  IVarDataGuts* guts = element->Guts();
+  if (guts && !MadeByLibrary(guts)) return false;
+  *kind = element->Kind();
+  return true;
+}
+
+// True when both tables are made of the library's own sequences throughout and every record of
+// the value has the prototype's kinds. Reads record by record, all members of a record at once,
+// so that each record's lines are fetched once per check rather than once per member (a table of
+// 1,000 records does not stay in a core's cache between members). It makes no call on anything
+// and takes no reference, so the order of its reads is seen by no one. False whenever it is not
+// sure: a client's guts anywhere it would read (it stops before calling them) or a kind that
+// differs; the member-by-member reading then gives the answer and makes the calls it makes.
+bool OwnTablesConform(const VarData& prototype, const VarData& value, const MemberPlaces& places) {
+  if (prototype.Kind() != KindSequence || value.Kind() != KindSequence) return false;
+  const VectorGuts* prototypeRows = OwnSequence(prototype);
+  const VectorGuts* valueRows = OwnSequence(value);
+  if (!prototypeRows || !valueRows) return false;
+  for (uint32_t record = 1; record < prototypeRows->Size(); ++record) {
+    const VectorGuts* prototypeRow = OwnSequence(*prototypeRows->ElementInPlace(record));
+    const VarData* valueElement = valueRows->ElementInPlace(record);
+    const VectorGuts* valueRow = valueElement ? OwnSequence(*valueElement) : nullptr;
+    if (!prototypeRow || (valueElement && !valueRow)) return false;
+    for (const MemberPlace& place : places) {
+      uint16_t expected, found = KindMissing;
+      if (!OwnElementKind(*prototypeRow, place.format + 1, &expected)) return false;
+      if (valueRow && !OwnElementKind(*valueRow, place.value + 1, &found)) return false;
+      if (expected != KindMissing && found != expected) return false;
+    }
+  }
+  return true;
+}
 
 // Whether `value` conforms to `entry`, which the registry keeps in place while this runs. The
 // entry is read where it lies: its names are looked up through its own handle, which always has a
@@ -34,7 +85,24 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
 
   if (entry.acceptEmpty && RecordCount(value.value) == 0) return true;
 
-  for (const AString& member : TableMemberNames<SeamAllocator<AString>>(prototype)) {
+  const std::vector<AString, SeamAllocator<AString>> members =
+      TableMemberNames<SeamAllocator<AString>>(prototype);
+
+  // Every member found on both sides first, in the header's order: the lookups go to the
+  // library's own maps, and after the first, which may give the value's handle its body, they
+  // store nothing, so looking up members the reading below would not reach is seen by no one.
+  MemberPlaces places;
+  places.reserve(members.size());
+  for (const AString& member : members) {
+    const int32_t valueIndex = value.MemberIndex(member);
+    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &member);
+    if (valueIndex == -1 || formatIndex == -1) break;
+    places.push_back({static_cast<uint32_t>(valueIndex), static_cast<uint32_t>(formatIndex)});
+  }
+  if (places.size() == members.size() && OwnTablesConform(prototype, value.value, places))
+    return true;
+
+  for (const AString& member : members) {
     // Both lookups happen before either answer is tested: the value's handle gets a body from
     // the first, as it always has.
     const int32_t valueIndex = value.MemberIndex(member);
