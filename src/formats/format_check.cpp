@@ -45,8 +45,8 @@ inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind
 
 // True when both tables are made of the library's own sequences throughout and every record of
 // the value has the prototype's kinds. Reads record by record, all members of a record at once,
-// so that each record's lines are fetched once per check rather than once per member (a table of
-// 1,000 records does not stay in a core's cache between members). It makes no call on anything
+// so that each record's lines are fetched once per check rather than once per member (two tables of
+// 1,000 records are more than a core's L2 holds between members). It makes no call on anything
 // and takes no reference, so the order of its reads is seen by no one. False whenever it is not
 // sure: a client's guts anywhere it would read (it stops before calling them) or a kind that
 // differs; the member-by-member reading then gives the answer and makes the calls it makes.
