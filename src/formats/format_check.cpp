@@ -22,12 +22,13 @@ namespace {
 
 using table_reading_detail::OwnSequence;
 
-// Where one member of the format lies in each table's records.
-struct MemberPlace {
-  uint32_t value;
-  uint32_t format;
+// One member of the format: its name, and where it lies in each table's records once looked up.
+struct Member {
+  const char* name;
+  uint32_t value = 0;
+  uint32_t format = 0;
 };
-using MemberPlaces = std::vector<MemberPlace, SeamAllocator<MemberPlace>>;
+using Members = std::vector<Member, SeamAllocator<Member>>;
 
 // The kind of the element `index` of the library's own sequence `row` (KindMissing when the row
 // has none), or false when the element's guts are a client's, which would see a copy made.
@@ -50,7 +51,7 @@ inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind
 // and takes no reference, so the order of its reads is seen by no one. False whenever it is not
 // sure: a client's guts anywhere it would read (it stops before calling them) or a kind that
 // differs; the member-by-member reading then gives the answer and makes the calls it makes.
-bool OwnTablesConform(const VarData& prototype, const VarData& value, const MemberPlaces& places) {
+bool OwnTablesConform(const VarData& prototype, const VarData& value, const Members& members) {
   if (prototype.Kind() != KindSequence || value.Kind() != KindSequence) return false;
   const VectorGuts* prototypeRows = OwnSequence(prototype);
   const VectorGuts* valueRows = OwnSequence(value);
@@ -60,14 +61,50 @@ bool OwnTablesConform(const VarData& prototype, const VarData& value, const Memb
     const VarData* valueElement = valueRows->ElementInPlace(record);
     const VectorGuts* valueRow = valueElement ? OwnSequence(*valueElement) : nullptr;
     if (!prototypeRow || (valueElement && !valueRow)) return false;
-    for (const MemberPlace& place : places) {
+    for (const Member& member : members) {
       uint16_t expected, found = KindMissing;
-      if (!OwnElementKind(*prototypeRow, place.format + 1, &expected)) return false;
-      if (valueRow && !OwnElementKind(*valueRow, place.value + 1, &found)) return false;
+      if (!OwnElementKind(*prototypeRow, member.format + 1, &expected)) return false;
+      if (valueRow && !OwnElementKind(*valueRow, member.value + 1, &found)) return false;
       if (expected != KindMissing && found != expected) return false;
     }
   }
   return true;
+}
+
+// The prototype's members in the header's order, named by texts.
+struct MemberNameTexts {
+  Members members;
+  std::vector<AString, SeamAllocator<AString>> held;  // the names' holders, unless read in place
+};
+
+// In place when the header is the library's own sequence and no name element is a client's guts:
+// then nothing is called and nothing copied (a check would allocate per name otherwise, and the
+// allocations of checks on many threads at once contend in some platforms' heaps). Otherwise as
+// TableMemberNames reads them, with the calls it makes.
+MemberNameTexts ReadMemberNames(const VarData& prototype) {
+  MemberNameTexts names;
+  const VectorGuts* rows = OwnSequence(prototype);
+  const VarData* headerElement = rows ? rows->ElementInPlace(0) : nullptr;
+  const VectorGuts* header = headerElement && headerElement->Kind() == KindSequence
+                                 ? OwnSequence(*headerElement)
+                                 : nullptr;
+  bool inPlace = header != nullptr;
+  for (uint32_t i = 1; inPlace && i < header->Size(); ++i) {
+    IVarDataGuts* guts = header->ElementInPlace(i)->Guts();
+    inPlace = !guts || MadeByLibrary(guts);
+  }
+  if (inPlace) {
+    if (header->Size() > 1) names.members.reserve(header->Size() - 1);
+    for (uint32_t i = 1; i < header->Size(); ++i) {
+      const char* text = table_reading_detail::MemberNameText(*header->ElementInPlace(i));
+      names.members.push_back({text ? text : ""});
+    }
+    return names;
+  }
+  names.held = TableMemberNames<SeamAllocator<AString>>(prototype);
+  names.members.reserve(names.held.size());
+  for (const AString& name : names.held) names.members.push_back({name.CStr()});
+  return names;
 }
 
 // Whether `value` conforms to `entry`, which the registry keeps in place while this runs. The
@@ -85,28 +122,31 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
 
   if (entry.acceptEmpty && RecordCount(value.value) == 0) return true;
 
-  const std::vector<AString, SeamAllocator<AString>> members =
-      TableMemberNames<SeamAllocator<AString>>(prototype);
+  MemberNameTexts names = ReadMemberNames(prototype);
+  Members& members = names.members;
+  AString key;  // each member's name in turn, in one buffer of the check's own
 
   // Every member found on both sides first, in the header's order: the lookups go to the
   // library's own maps, and after the first, which may give the value's handle its body, they
   // store nothing, so looking up members the reading below would not reach is seen by no one.
-  MemberPlaces places;
-  places.reserve(members.size());
-  for (const AString& member : members) {
-    const int32_t valueIndex = value.MemberIndex(member);
-    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &member);
+  size_t found = 0;
+  for (Member& member : members) {
+    key = member.name;
+    const int32_t valueIndex = value.MemberIndex(key);
+    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &key);
     if (valueIndex == -1 || formatIndex == -1) break;
-    places.push_back({static_cast<uint32_t>(valueIndex), static_cast<uint32_t>(formatIndex)});
+    member.value = static_cast<uint32_t>(valueIndex);
+    member.format = static_cast<uint32_t>(formatIndex);
+    ++found;
   }
-  if (places.size() == members.size() && OwnTablesConform(prototype, value.value, places))
-    return true;
+  if (found == members.size() && OwnTablesConform(prototype, value.value, members)) return true;
 
-  for (const AString& member : members) {
+  for (const Member& member : members) {
+    key = member.name;
     // Both lookups happen before either answer is tested: the value's handle gets a body from
     // the first, as it always has.
-    const int32_t valueIndex = value.MemberIndex(member);
-    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &member);
+    const int32_t valueIndex = value.MemberIndex(key);
+    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &key);
     if (valueIndex == -1 || formatIndex == -1) return false;
     const uint32_t valueMember = static_cast<uint32_t>(valueIndex);
     const uint32_t formatMember = static_cast<uint32_t>(formatIndex);
