@@ -24,11 +24,43 @@ using table_reading_detail::OwnSequence;
 
 // One member of the format: its name, and where it lies in each table's records once looked up.
 struct Member {
-  const char* name;
+  const char* name = nullptr;
   uint32_t value = 0;
   uint32_t format = 0;
 };
-using Members = std::vector<Member, SeamAllocator<Member>>;
+
+// The prototype's members in the header's order: up to kInline of them in place, so that checking
+// a table of a usual width allocates nothing for them, more in a block of the check's own. `held`
+// keeps the texts the names point into when they could not be read in place.
+class MemberList {
+ public:
+  static constexpr size_t kInline = 16;
+  MemberList() = default;
+  MemberList(const MemberList&) = delete;
+  MemberList& operator=(const MemberList&) = delete;
+
+  void Add(const char* name) {
+    if (spilled_.empty() && size_ < kInline) {
+      inline_[size_++].name = name;
+      return;
+    }
+    if (spilled_.empty()) spilled_.assign(inline_, inline_ + size_);
+    spilled_.push_back(Member{name});
+    ++size_;
+  }
+  Member* begin() { return spilled_.empty() ? inline_ : spilled_.data(); }
+  Member* end() { return begin() + size_; }
+  const Member* begin() const { return spilled_.empty() ? inline_ : spilled_.data(); }
+  const Member* end() const { return begin() + size_; }
+  size_t size() const { return size_; }
+
+  std::vector<AString, SeamAllocator<AString>> held;
+
+ private:
+  Member inline_[kInline];
+  std::vector<Member, SeamAllocator<Member>> spilled_;
+  size_t size_ = 0;
+};
 
 // The kind of the element `index` of the library's own sequence `row` (KindMissing when the row
 // has none), or false when the element's guts are a client's, which would see a copy made.
@@ -51,7 +83,7 @@ inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind
 // and takes no reference, so the order of its reads is seen by no one. False whenever it is not
 // sure: a client's guts anywhere it would read (it stops before calling them) or a kind that
 // differs; the member-by-member reading then gives the answer and makes the calls it makes.
-bool OwnTablesConform(const VarData& prototype, const VarData& value, const Members& members) {
+bool OwnTablesConform(const VarData& prototype, const VarData& value, const MemberList& members) {
   if (prototype.Kind() != KindSequence || value.Kind() != KindSequence) return false;
   const VectorGuts* prototypeRows = OwnSequence(prototype);
   const VectorGuts* valueRows = OwnSequence(value);
@@ -71,18 +103,11 @@ bool OwnTablesConform(const VarData& prototype, const VarData& value, const Memb
   return true;
 }
 
-// The prototype's members in the header's order, named by texts.
-struct MemberNameTexts {
-  Members members;
-  std::vector<AString, SeamAllocator<AString>> held;  // the names' holders, unless read in place
-};
-
 // In place when the header is the library's own sequence and no name element is a client's guts:
 // then nothing is called and nothing copied (a check would allocate per name otherwise, and the
 // allocations of checks on many threads at once contend in some platforms' heaps). Otherwise as
 // TableMemberNames reads them, with the calls it makes.
-MemberNameTexts ReadMemberNames(const VarData& prototype) {
-  MemberNameTexts names;
+void ReadMemberNames(const VarData& prototype, MemberList* members) {
   const VectorGuts* rows = OwnSequence(prototype);
   const VarData* headerElement = rows ? rows->ElementInPlace(0) : nullptr;
   const VectorGuts* header = headerElement && headerElement->Kind() == KindSequence
@@ -94,23 +119,21 @@ MemberNameTexts ReadMemberNames(const VarData& prototype) {
     inPlace = !guts || MadeByLibrary(guts);
   }
   if (inPlace) {
-    if (header->Size() > 1) names.members.reserve(header->Size() - 1);
     for (uint32_t i = 1; i < header->Size(); ++i) {
       const char* text = table_reading_detail::MemberNameText(*header->ElementInPlace(i));
-      names.members.push_back({text ? text : ""});
+      members->Add(text ? text : "");
     }
-    return names;
+    return;
   }
-  names.held = TableMemberNames<SeamAllocator<AString>>(prototype);
-  names.members.reserve(names.held.size());
-  for (const AString& name : names.held) names.members.push_back({name.CStr()});
-  return names;
+  members->held = TableMemberNames<SeamAllocator<AString>>(prototype);
+  for (const AString& name : members->held) members->Add(name.CStr());
 }
 
 // Whether `value` conforms to `entry`, which the registry keeps in place while this runs. The
 // entry is read where it lies: its names are looked up through its own handle, which always has a
-// map body (so a lookup stores nothing), and no count of that map changes.
-bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
+// map body (so a lookup stores nothing), and no count of that map changes. `key` is the check's
+// own text, whose buffer each member's name is written into in turn.
+bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key) {
   // A client's guts see the reference a reading holds, so a client's prototype is read through a
   // copy. The library's own is read in place: the entry keeps it alive until the check returns,
   // and a count change on it would write, on every check, the line that holds the sequence's
@@ -122,9 +145,8 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
 
   if (entry.acceptEmpty && RecordCount(value.value) == 0) return true;
 
-  MemberNameTexts names = ReadMemberNames(prototype);
-  Members& members = names.members;
-  AString key;  // each member's name in turn, in one buffer of the check's own
+  MemberList members;
+  ReadMemberNames(prototype, &members);
 
   // Every member found on both sides first, in the header's order: the lookups go to the
   // library's own maps, and after the first, which may give the value's handle its body, they
@@ -163,13 +185,15 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
 }
 
 bool Conforms(const char* name, const NamedValue& value) {
-  const AString valueName = FormatName(value.value);
+  AString valueName = FormatName(value.value);
   if (valueName.Compare(0, AString::kAll, name, static_cast<uint32_t>(std::strlen(name))) != 0)
     return false;
 
-  // The value's name equals `name` ignoring case, so it finds the very entry `name` would.
-  return Formats().ReadEntry(
-      valueName, [&value](const FormatEntry* entry) { return entry && ConformsTo(*entry, value); });
+  // The value's name equals `name` ignoring case, so it finds the very entry `name` would. Once
+  // the entry is found the name is not read again, and its buffer holds the members' names.
+  return Formats().ReadEntry(valueName, [&value, &valueName](const FormatEntry* entry) {
+    return entry && ConformsTo(*entry, value, valueName);
+  });
 }
 
 }  // namespace
