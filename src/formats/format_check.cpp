@@ -151,7 +151,7 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key)
   // Every member found on both sides first, in the header's order: the lookups go to the
   // library's own maps, and after the first, which may give the value's handle its body, they
   // store nothing, so looking up members the reading below would not reach is seen by no one.
-  size_t found = 0;
+  size_t placed = 0;
   for (Member& member : members) {
     key = member.name;
     const int32_t valueIndex = value.MemberIndex(key);
@@ -159,9 +159,9 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key)
     if (valueIndex == -1 || formatIndex == -1) break;
     member.value = static_cast<uint32_t>(valueIndex);
     member.format = static_cast<uint32_t>(formatIndex);
-    ++found;
+    ++placed;
   }
-  if (found == members.size() && OwnTablesConform(prototype, value.value, members)) return true;
+  if (placed == members.size() && OwnTablesConform(prototype, value.value, members)) return true;
 
   for (const Member& member : members) {
     key = member.name;
