@@ -4,8 +4,10 @@
 // with the sequence interfaces held throughout (no names maps, no interface queries, no count
 // reads per record). The check is also run from 1, 2, 4 and 8 threads at once, each thread on a
 // table of its own against the one registered format, beside the same walk on the same threads
-// (which shares nothing): the "ns:" figures are wall time per thread, so 8 threads give 8 times
-// the throughput of one exactly when the figure at 8 equals the figure at 1.
+// (which shares nothing). There the figures are of the total throughput of all threads checking
+// at once, in a shared window (ThreadedTiming::kSharedWindow), not of the slowest thread: the
+// "ns:" figures are wall time per thread, so 8 threads give 8 times the throughput of one exactly
+// when the figure at 8 equals the figure at 1.
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +73,8 @@ std::vector<Alternative> CheckOnThreads(unsigned threads) {
   for (unsigned threads : {1u, 2u, 4u, 8u}) {
     RegisterPaired(
         "formats/check/8x1000/threads:" + std::to_string(threads),
-        [threads] { return CheckOnThreads(threads); }, threads, kMembers * kRecords);
+        [threads] { return CheckOnThreads(threads); }, threads, kMembers * kRecords,
+        ThreadedTiming::kSharedWindow);
   }
   return true;
 }();

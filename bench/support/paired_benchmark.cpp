@@ -6,11 +6,11 @@ namespace varok {
 namespace bench {
 
 void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make,
-                    unsigned threads, double unitsPerOperation) {
+                    unsigned threads, double unitsPerOperation, ThreadedTiming timing) {
   benchmark::RegisterBenchmark(
       name.c_str(),
-      [make, threads, unitsPerOperation](benchmark::State& state) {
-        PairedRounds rounds(make(), threads);
+      [make, threads, unitsPerOperation, timing](benchmark::State& state) {
+        PairedRounds rounds(make(), threads, kSliceSeconds, timing);
         rounds.Calibrate();
         for (auto _ : state) rounds.RunRound();
         PairedSummary summary = rounds.Summary();

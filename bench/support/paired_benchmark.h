@@ -19,9 +19,10 @@ namespace bench {
 // Registers the comparison `name`. `make` builds the alternatives (and the inputs they share)
 // anew for every run of the entry; what they capture is released when the run ends. When one
 // operation handles `unitsPerOperation` items (elements appended, records checked), the "ns:"
-// counters give the time per item.
+// counters give the time per item. `timing` says how a slice on several threads is timed.
 void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make,
-                    unsigned threads = 1, double unitsPerOperation = 1);
+                    unsigned threads = 1, double unitsPerOperation = 1,
+                    ThreadedTiming timing = ThreadedTiming::kEvenCounts);
 
 }  // namespace bench
 }  // namespace varok

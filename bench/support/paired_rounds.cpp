@@ -36,8 +36,8 @@ double Median(std::vector<double> values) {
 // slice costs a store and a cache-line transfer, not a wake-up from the kernel.
 class PairedRounds::Workers {
  public:
-  Workers(unsigned count, const std::vector<Alternative>& alternatives)
-      : alternatives_(alternatives) {
+  Workers(unsigned count, const std::vector<Alternative>& alternatives, ThreadedTiming timing)
+      : alternatives_(alternatives), timing_(timing), rates_(count) {
     for (unsigned thread = 0; thread < count; ++thread)
       threads_.emplace_back([this, thread] { Serve(thread); });
   }
@@ -47,16 +47,27 @@ class PairedRounds::Workers {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // Runs `count` operations of `alternative` on every worker at once; answers the wall time.
+  // Runs `alternative` on every worker at once, `count` operations each or (kSharedWindow) as
+  // many as the window holds; answers the wall time `count` operations take on one worker.
   double Slice(size_t alternative, uint64_t count) {
     alternative_ = alternative;
     count_ = count;
     done_.store(0, std::memory_order_relaxed);
+    warm_.store(0, std::memory_order_relaxed);
+    closed_.store(false, std::memory_order_relaxed);
     Clock::time_point start = Clock::now();
     generation_.fetch_add(1, std::memory_order_release);
     unsigned waits = 0;
+    if (timing_ == ThreadedTiming::kSharedWindow) {
+      while (warm_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
+      closed_.store(true, std::memory_order_relaxed);
+    }
     while (done_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    if (timing_ == ThreadedTiming::kEvenCounts)
+      return std::chrono::duration<double>(Clock::now() - start).count();
+    double total = 0;  // operations per second, all workers together
+    for (const Rate& rate : rates_) total += rate.perSecond;
+    return static_cast<double>(count) * static_cast<double>(threads_.size()) / total;
   }
 
  private:
@@ -68,29 +79,58 @@ class PairedRounds::Workers {
       while ((now = generation_.load(std::memory_order_acquire)) == seen) CpuRelax(waits);
       seen = now;
       if (stop_.load(std::memory_order_relaxed)) return;
-      alternatives_[alternative_].run(thread, count_);
+      if (timing_ == ThreadedTiming::kSharedWindow)
+        RunWindow(thread);
+      else
+        alternatives_[alternative_].run(thread, count_);
       done_.fetch_add(1, std::memory_order_release);
     }
   }
 
+  // Chunks of a sixteenth of the slice's count until the window closes, which it does only once
+  // every worker has run 16 of them; the operation a worker is in when it closes thus adds at
+  // most about a sixteenth to its span, and runs beside fewer others only for that long.
+  void RunWindow(unsigned thread) {
+    constexpr uint64_t kChunks = 16;
+    const uint64_t chunk = std::max<uint64_t>(1, count_ / kChunks);
+    const Alternative& alternative = alternatives_[alternative_];
+    uint64_t chunks = 0;
+    const Clock::time_point start = Clock::now();
+    do {
+      alternative.run(thread, chunk);
+      if (++chunks == kChunks) warm_.fetch_add(1, std::memory_order_release);
+    } while (chunks < kChunks || !closed_.load(std::memory_order_relaxed));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    rates_[thread].perSecond = static_cast<double>(chunks * chunk) / seconds;
+  }
+
+  // One worker's rate in the last window, on a line of its own.
+  struct alignas(64) Rate {
+    double perSecond = 0;
+  };
+
   const std::vector<Alternative>& alternatives_;
+  const ThreadedTiming timing_;
+  std::vector<Rate> rates_;  // written by each worker before it counts itself done
   std::vector<std::thread> threads_;
   // Written by the coordinator before the generation is bumped, read by workers after they see it.
   size_t alternative_ = 0;
   uint64_t count_ = 0;
   alignas(64) std::atomic<uint64_t> generation_{0};
   alignas(64) std::atomic<size_t> done_{0};
+  alignas(64) std::atomic<size_t> warm_{0};  // workers that have run their 16 chunks
+  alignas(64) std::atomic<bool> closed_{false};
   std::atomic<bool> stop_{false};
 };
 
 PairedRounds::PairedRounds(std::vector<Alternative> alternatives, unsigned threads,
-                           double sliceSeconds)
+                           double sliceSeconds, ThreadedTiming timing)
     : alternatives_(std::move(alternatives)),
       counts_(alternatives_.size(), 1),
       sliceSeconds_(sliceSeconds) {
   if (alternatives_.empty())
     throw std::invalid_argument("a comparison needs at least one alternative");
-  if (threads > 1) workers_.reset(new Workers(threads, alternatives_));
+  if (threads > 1) workers_.reset(new Workers(threads, alternatives_, timing));
 }
 
 PairedRounds::~PairedRounds() = default;

@@ -43,6 +43,21 @@ struct Alternative {
   std::function<void(unsigned thread, uint64_t count)> run;
 };
 
+// How a slice on several workers is timed. Either way the figure is the wall time per operation
+// of one worker, so that N workers give N times one worker's throughput exactly when the figure
+// at N equals the figure at 1.
+enum class ThreadedTiming {
+  // Every worker runs the slice's count; the slice lasts from its start until the last worker is
+  // done. The time an even split of a batch takes: a worker that finishes early waits for the
+  // slowest, whose core's speed then sets the figure.
+  kEvenCounts,
+  // Every worker runs operations, a few at a time, until the window closes once each has run at
+  // least 16 such chunks; each worker's rate is its operations over its own span (its start to its
+  // last chunk's end), and the figure is the number of workers over the sum of their rates. The
+  // total throughput of all workers running at once, whatever the speed of each one's core.
+  kSharedWindow,
+};
+
 // Medians over the rounds of one comparison.
 struct PairedSummary {
   std::vector<std::string> names;
@@ -51,12 +66,16 @@ struct PairedSummary {
   size_t rounds = 0;
 };
 
+// The aim for one slice, unless a comparison asks for another.
+inline constexpr double kSliceSeconds = 100e-6;
+
 class PairedRounds {
  public:
-  // `threads` workers run each slice together (each its own `count` operations); the slice's time
-  // is the wall time until the last of them is done. `sliceSeconds` is the aim for one slice.
+  // `threads` workers run each slice together, timed as `timing` says. `sliceSeconds` is the aim
+  // for one slice (for kSharedWindow, for the operations of one worker's 16 chunks).
   explicit PairedRounds(std::vector<Alternative> alternatives, unsigned threads = 1,
-                        double sliceSeconds = 100e-6);
+                        double sliceSeconds = kSliceSeconds,
+                        ThreadedTiming timing = ThreadedTiming::kEvenCounts);
   ~PairedRounds();
   PairedRounds(const PairedRounds&) = delete;
   PairedRounds& operator=(const PairedRounds&) = delete;

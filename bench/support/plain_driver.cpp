@@ -24,6 +24,7 @@ struct Registration {
   std::function<std::vector<Alternative>()> make;
   unsigned threads;
   double unitsPerOperation;
+  ThreadedTiming timing;
 };
 
 std::vector<Registration>& Registrations() {
@@ -42,8 +43,8 @@ std::string Option(int argc, char** argv, const char* name, const char* otherwis
 }  // namespace
 
 void RegisterPaired(const std::string& name, std::function<std::vector<Alternative>()> make,
-                    unsigned threads, double unitsPerOperation) {
-  Registrations().push_back({name, std::move(make), threads, unitsPerOperation});
+                    unsigned threads, double unitsPerOperation, ThreadedTiming timing) {
+  Registrations().push_back({name, std::move(make), threads, unitsPerOperation, timing});
 }
 
 }  // namespace bench
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   bool first = true;
   for (const Registration& entry : Registrations()) {
     if (!std::regex_search(entry.name, filter)) continue;
-    PairedRounds rounds(entry.make(), entry.threads);
+    PairedRounds rounds(entry.make(), entry.threads, kSliceSeconds, entry.timing);
     rounds.Calibrate();
     const auto start = std::chrono::steady_clock::now();
     do {

@@ -8,9 +8,11 @@
 // copy destroyed at once. Any number of checks may run at once, and beside registrations and
 // clears: each reads the registry under its shared lock.
 #include <cstring>
+#include <vector>
 
 #include "formats/format_registry.h"
 #include "frame/allocation.h"
+#include "values/own_guts.h"
 #include "values/table_reading.h"
 #include "varok/entry_table.h"
 #include "varok/named_value.h"
@@ -18,21 +20,155 @@
 namespace varok {
 namespace {
 
+using table_reading_detail::OwnSequence;
+
+// One member of the format: its name, and where it lies in each table's records once looked up.
+struct Member {
+  const char* name = nullptr;
+  uint32_t value = 0;
+  uint32_t format = 0;
+};
+
+// The prototype's members in the header's order: up to kInline of them in place, so that checking
+// a table of a usual width allocates nothing for them, more in a block of the check's own. `held`
+// keeps the texts the names point into when they could not be read in place.
+class MemberList {
+ public:
+  static constexpr size_t kInline = 16;
+  MemberList() = default;
+  MemberList(const MemberList&) = delete;
+  MemberList& operator=(const MemberList&) = delete;
+
+  void Add(const char* name) {
+    if (spilled_.empty() && size_ < kInline) {
+      inline_[size_++].name = name;
+      return;
+    }
+    if (spilled_.empty()) spilled_.assign(inline_, inline_ + size_);
+    spilled_.push_back(Member{name});
+    ++size_;
+  }
+  Member* begin() { return spilled_.empty() ? inline_ : spilled_.data(); }
+  Member* end() { return begin() + size_; }
+  const Member* begin() const { return spilled_.empty() ? inline_ : spilled_.data(); }
+  const Member* end() const { return begin() + size_; }
+  size_t size() const { return size_; }
+
+  std::vector<AString, SeamAllocator<AString>> held;
+
+ private:
+  Member inline_[kInline];
+  std::vector<Member, SeamAllocator<Member>> spilled_;
+  size_t size_ = 0;
+};
+
+// The kind of the element `index` of the library's own sequence `row` (KindMissing when the row
+// has none), or false when the element's guts are a client's, which would see a copy made.
+inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind) {
+  const VarData* element = row.ElementInPlace(index);
+  if (!element) {
+    *kind = KindMissing;
+    return true;
+  }
+  IVarDataGuts* guts = element->Guts();
+  if (guts && !MadeByLibrary(guts)) return false;
+  *kind = element->Kind();
+  return true;
+}
+
+// True when both tables are made of the library's own sequences throughout and every record of
+// the value has the prototype's kinds. Reads record by record, all members of a record at once,
+// so that each record's lines are fetched once per check rather than once per member (two tables of
+// 1,000 records are more than a core's L2 holds between members). It makes no call on anything
+// and takes no reference, so the order of its reads is seen by no one. False whenever it is not
+// sure: a client's guts anywhere it would read (it stops before calling them) or a kind that
+// differs; the member-by-member reading then gives the answer and makes the calls it makes.
+bool OwnTablesConform(const VarData& prototype, const VarData& value, const MemberList& members) {
+  if (prototype.Kind() != KindSequence || value.Kind() != KindSequence) return false;
+  const VectorGuts* prototypeRows = OwnSequence(prototype);
+  const VectorGuts* valueRows = OwnSequence(value);
+  if (!prototypeRows || !valueRows) return false;
+  for (uint32_t record = 1; record < prototypeRows->Size(); ++record) {
+    const VectorGuts* prototypeRow = OwnSequence(*prototypeRows->ElementInPlace(record));
+    const VarData* valueElement = valueRows->ElementInPlace(record);
+    const VectorGuts* valueRow = valueElement ? OwnSequence(*valueElement) : nullptr;
+    if (!prototypeRow || (valueElement && !valueRow)) return false;
+    for (const Member& member : members) {
+      uint16_t expected, found = KindMissing;
+      if (!OwnElementKind(*prototypeRow, member.format + 1, &expected)) return false;
+      if (valueRow && !OwnElementKind(*valueRow, member.value + 1, &found)) return false;
+      if (expected != KindMissing && found != expected) return false;
+    }
+  }
+  return true;
+}
+
+// In place when the header is the library's own sequence and no name element is a client's guts:
+// then nothing is called and nothing copied (a check would allocate per name otherwise, and the
+// allocations of checks on many threads at once contend in some platforms' heaps). Otherwise as
+// TableMemberNames reads them, with the calls it makes.
+void ReadMemberNames(const VarData& prototype, MemberList* members) {
+  const VectorGuts* rows = OwnSequence(prototype);
+  const VarData* headerElement = rows ? rows->ElementInPlace(0) : nullptr;
+  const VectorGuts* header = headerElement && headerElement->Kind() == KindSequence
+                                 ? OwnSequence(*headerElement)
+                                 : nullptr;
+  bool inPlace = header != nullptr;
+  for (uint32_t i = 1; inPlace && i < header->Size(); ++i) {
+    IVarDataGuts* guts = header->ElementInPlace(i)->Guts();
+    inPlace = !guts || MadeByLibrary(guts);
+  }
+  if (inPlace) {
+    for (uint32_t i = 1; i < header->Size(); ++i) {
+      const char* text = table_reading_detail::MemberNameText(*header->ElementInPlace(i));
+      members->Add(text ? text : "");
+    }
+    return;
+  }
+  members->held = TableMemberNames<SeamAllocator<AString>>(prototype);
+  for (const AString& name : members->held) members->Add(name.CStr());
+}
+
 // Whether `value` conforms to `entry`, which the registry keeps in place while this runs. The
 // entry is read where it lies: its names are looked up through its own handle, which always has a
-// map body (so a lookup stores nothing), and no count of that map changes.
-bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
-  // The prototype is held, like every value the check reads, by a copy of its own: a client's
-  // guts see the reference a reading holds.
-  const VarData prototype(entry.prototype);
+// map body (so a lookup stores nothing), and no count of that map changes. `key` is the check's
+// own text, whose buffer each member's name is written into in turn.
+bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key) {
+  // A client's guts see the reference a reading holds, so a client's prototype is read through a
+  // copy. The library's own is read in place: the entry keeps it alive until the check returns,
+  // and a count change on it would write, on every check, the line that holds the sequence's
+  // size and element pointer, which the checks of all other threads read for every record.
+  IVarDataGuts* const prototypeGuts = entry.prototype.Guts();
+  const bool clientPrototype = prototypeGuts && !MadeByLibrary(prototypeGuts);
+  const VarData prototypeCopy = clientPrototype ? entry.prototype : VarData::Missing();
+  const VarData& prototype = clientPrototype ? prototypeCopy : entry.prototype;
 
   if (entry.acceptEmpty && RecordCount(value.value) == 0) return true;
 
-  for (const AString& member : TableMemberNames<SeamAllocator<AString>>(prototype)) {
+  MemberList members;
+  ReadMemberNames(prototype, &members);
+
+  // Every member found on both sides first, in the header's order: the lookups go to the
+  // library's own maps, and after the first, which may give the value's handle its body, they
+  // store nothing, so looking up members the reading below would not reach is seen by no one.
+  size_t placed = 0;
+  for (Member& member : members) {
+    key = member.name;
+    const int32_t valueIndex = value.MemberIndex(key);
+    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &key);
+    if (valueIndex == -1 || formatIndex == -1) break;
+    member.value = static_cast<uint32_t>(valueIndex);
+    member.format = static_cast<uint32_t>(formatIndex);
+    ++placed;
+  }
+  if (placed == members.size() && OwnTablesConform(prototype, value.value, members)) return true;
+
+  for (const Member& member : members) {
+    key = member.name;
     // Both lookups happen before either answer is tested: the value's handle gets a body from
     // the first, as it always has.
-    const int32_t valueIndex = value.MemberIndex(member);
-    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &member);
+    const int32_t valueIndex = value.MemberIndex(key);
+    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &key);
     if (valueIndex == -1 || formatIndex == -1) return false;
     const uint32_t valueMember = static_cast<uint32_t>(valueIndex);
     const uint32_t formatMember = static_cast<uint32_t>(formatIndex);
@@ -49,13 +185,15 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value) {
 }
 
 bool Conforms(const char* name, const NamedValue& value) {
-  const AString valueName = FormatName(value.value);
+  AString valueName = FormatName(value.value);
   if (valueName.Compare(0, AString::kAll, name, static_cast<uint32_t>(std::strlen(name))) != 0)
     return false;
 
-  // The value's name equals `name` ignoring case, so it finds the very entry `name` would.
-  return Formats().ReadEntry(
-      valueName, [&value](const FormatEntry* entry) { return entry && ConformsTo(*entry, value); });
+  // The value's name equals `name` ignoring case, so it finds the very entry `name` would. Once
+  // the entry is found the name is not read again, and its buffer holds the members' names.
+  return Formats().ReadEntry(valueName, [&value, &valueName](const FormatEntry* entry) {
+    return entry && ConformsTo(*entry, value, valueName);
+  });
 }
 
 }  // namespace

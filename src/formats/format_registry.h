@@ -43,9 +43,9 @@ class FormatRegistry {
   void Add(const NamedValue& format, bool acceptEmpty);
 
   // Answers `read(entry)`, where entry is the one registered under `name` (letter case ignored)
-  // or null. The entry is neither replaced nor removed until `read` returns; its names handle
-  // always has a map body, so lookups through it only read. `read` must not call Start, Add or
-  // Clear, which would wait for it to return.
+  // or null; `name` is not read once `read` is called. The entry is neither replaced nor removed
+  // until `read` returns; its names handle always has a map body, so lookups through it only read.
+  // `read` must not call Start, Add or Clear, which would wait for it to return.
   template <class Read>
   bool ReadEntry(const AString& name, Read&& read) const {
     const std::shared_lock<WriterFirstSharedMutex> reading(lock_);

@@ -1,7 +1,9 @@
 // VDTCheckFormat reads the library's own sequences without taking references, and a client's
-// guts inside a table see exactly the calls that the public table reading (named_value.h) makes.
+// guts inside a table see exactly the calls that the public table reading (named_value.h) makes,
+// member by member and record by record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,64 @@ TEST_F(RegistryTest, ClientGutsInThePrototypesHeaderSeeThePublicMemberNamesCalls
     log.clear();
     EXPECT_TRUE(VDTCheckFormat("H", &value)) << c.label;
     EXPECT_EQ(log, expected) << c.label;
+  }
+  EmptyRegistry();  // while the log the registered client's guts write to still exists
+}
+
+// Own tables are read record by record, all members at once; a client's guts met late in such a
+// reading, or a kind that differs early in it, leave the answer and the calls to the member-by-
+// member reading. Here member a's second record is a client's guts and member b's first record may
+// differ: either way the client's guts see exactly the copy that reading member a makes.
+TEST_F(RegistryTest, AClientsGutsLateInAnOwnTableSeeTheMemberByMemberReadingsCalls) {
+  CallLog log;
+  const VarData clientsRaw = VarData::Adopt(kClientKind, NewRawGuts("p", 1));
+  const NamedValue format =
+      Table("D", {"a", "b"}, {{Double(0), Double(0)}, {clientsRaw, Double(0)}});
+  VDTAddFormat(&format, 0);
+  struct Case {
+    const char* label;
+    NamedValue value;
+    bool conforms;
+  };
+  const Case cases[] = {
+      {"conforming",
+       Table("D", {"a", "b"},
+             {{Double(1), Double(1)}, {Logged(Record({}), &log, kClientKind), Double(1)}}),
+       true},
+      {"b differs in the first record",
+       Table("D", {"a", "b"},
+             {{Double(1), Ansi("x")}, {Logged(Record({}), &log, kClientKind), Double(1)}}),
+       false},
+  };
+  for (const Case& c : cases) {
+    const CallLog expected = PublicReadingCalls(c.value, 2, &log);
+    ASSERT_EQ(expected, (CallLog{"AddRef", "Release"})) << c.label;
+    log.clear();
+    EXPECT_EQ(VDTCheckFormat("D", &c.value), c.conforms) << c.label;
+    EXPECT_EQ(log, expected) << c.label;
+  }
+}
+
+// A prototype whose guts are a client's is held by a reference of the check's own from before its
+// first reading to after its last, whether the value conforms or not; every reference the check
+// takes on it, through AddRef or a granted QueryInterface, is given back.
+TEST_F(RegistryTest, AClientsPrototypeIsHeldThroughoutTheCheck) {
+  CallLog log;
+  const NamedValue format = Named(
+      Logged(Sequence({Sequence({Ansi("P"), Ansi("m")}), Record({Double(0)})}), &log), {{"m", 0}});
+  VDTAddFormat(&format, 0);
+  const NamedValue values[] = {Table("P", {"m"}, {{Double(1)}}), Table("P", {"m"}, {{Ansi("x")}})};
+  for (const NamedValue& value : values) {
+    log.clear();
+    const bool conforms = VDTCheckFormat("P", &value);
+    EXPECT_EQ(conforms, &value == &values[0]);
+    ASSERT_GE(log.size(), 3u) << conforms;
+    EXPECT_EQ(log.front(), "AddRef") << conforms;
+    EXPECT_EQ(log.back(), "Release") << conforms;
+    const auto calls = [&log](const char* name) {
+      return std::count(log.begin(), log.end(), name);
+    };
+    EXPECT_EQ(calls("AddRef") + calls("QueryInterface"), calls("Release")) << conforms;
   }
   EmptyRegistry();  // while the log the registered client's guts write to still exists
 }

@@ -1,6 +1,7 @@
 // VDTCheckFormat against formats registered one at a time.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "formats/registry_test_fixture.h"
@@ -94,6 +95,55 @@ TEST_F(FormatCheckTest, KindsAreComparedOverThePrototypesRecords) {
        Table("S", {"t"}, {{Ansi("other")}}), true},
   });
   // clang-format on
+}
+
+// Tables narrower and wider than a check keeps its members' places for without allocating: the
+// value lays its members out in the reverse order, and a kind that differs in the last member of
+// the last record is found.
+TEST_F(FormatCheckTest, TablesOfAnyWidthAreCheckedMemberByMember) {
+  constexpr uint32_t kRecords = 3;
+  // Member m holds a text when m is odd, else a double; `differing` turns the last record's last
+  // member into a bool.
+  const auto make = [](uint32_t width, bool reversed, bool differing) {
+    NamedValue table;
+    table.value = Sequence({});
+    VarData header = Sequence({Ansi("W")});
+    for (uint32_t m = 0; m < width; ++m) {
+      const std::string name = "m" + std::to_string(m);
+      const uint32_t place = reversed ? width - 1 - m : m;
+      SequenceOf(header)->SetAt(place + 1, Ansi(name.c_str()));
+      const AString key(name.c_str());
+      SIMapInsert(table.names, &key, static_cast<int32_t>(place));
+    }
+    SequenceOf(table.value)->SetAt(0, header);
+    for (uint32_t r = 0; r < kRecords; ++r) {
+      VarData record = Sequence({});
+      for (uint32_t m = 0; m < width; ++m) {
+        const bool last = r == kRecords - 1 && m == width - 1;
+        const VarData member = last && differing ? Bool(true) : m % 2 ? Ansi("t") : Double(m);
+        SequenceOf(record)->SetAt((reversed ? width - 1 - m : m) + 1, member);
+      }
+      SequenceOf(table.value)->SetAt(r + 1, record);
+    }
+    return table;
+  };
+  for (const uint32_t width : {1u, 16u, 17u, 40u}) {
+    EmptyRegistry();
+    const NamedValue format = make(width, false, false);
+    VDTAddFormat(&format, 0);
+    const struct {
+      const char* label;
+      NamedValue value;
+      bool conforms;
+    } cases[] = {
+        {"the prototype itself", make(width, false, false), true},
+        {"the members in reverse", make(width, true, false), true},
+        {"the last kind differs", make(width, false, true), false},
+        {"in reverse, the last kind differs", make(width, true, true), false},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(VDTCheckFormat("W", &c.value), c.conforms) << width << " members: " << c.label;
+  }
 }
 
 // Member positions come from each side's names map; only the format's header lists members.
