@@ -143,14 +143,28 @@ double PairedRounds::TimeSlice(size_t alternative, uint64_t count) {
 }
 
 void PairedRounds::Calibrate() {
+  // The least of three, so that one slice that lost its core to another process (a whole
+  // scheduler tick) cannot pass for a full one and leave the count far too small.
+  auto leastOfThree = [this](size_t a, uint64_t count) {
+    double seconds = TimeSlice(a, count);
+    for (int again = 0; again < 2; ++again) seconds = std::min(seconds, TimeSlice(a, count));
+    return seconds;
+  };
   for (size_t a = 0; a < alternatives_.size(); ++a) {
     uint64_t count = 1;
     for (;;) {
-      // The least of three, so that one slice that lost its core to another process (a whole
-      // scheduler tick) cannot pass for a full one and leave the count far too small.
-      double seconds = TimeSlice(a, count);
-      for (int again = 0; again < 2; ++again) seconds = std::min(seconds, TimeSlice(a, count));
-      if (seconds >= sliceSeconds_) break;
+      double seconds = leastOfThree(a, count);
+      if (seconds >= sliceSeconds_) {
+        // A slice's time should be that of its operations. Workers that have only just started
+        // (a thread not yet on a core of its own, pages touched for the first time) can make the
+        // first slices last the aim whatever their count, and a count settled then stays far too
+        // small: every later slice would time the start and end of a slice, not the operations
+        // (seen: a count of 1 and 1,800 ns "per copy" for every alternative). So the count is
+        // taken only once twice as many operations take clearly longer.
+        if (leastOfThree(a, count * 2) >= 1.6 * seconds) break;
+        count *= 2;
+        continue;
+      }
       // Grow towards the aim, at most 16 times per step so that one slow first slice (a cold
       // cache, a page fault) cannot make the slice far too long.
       double factor = seconds > 0 ? 1.2 * sliceSeconds_ / seconds : 16;
