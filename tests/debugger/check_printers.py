@@ -54,12 +54,23 @@ def read_expected(path):
     return cases
 
 
+# The components that hold the library and the printers. Installed one component at a time, a
+# build records what it put down in install_manifest_COMPONENT.txt and leaves its
+# install_manifest.txt alone: that file is what the uninstall target removes, and the package
+# check installs, checks and uninstalls the same build while this test runs. A whole install
+# here would put this test's prefix in that list, and the package check's uninstall would then
+# take the library away under GDB.
+COMPONENTS = ("runtime", "development")
+
+
 def install(args, prefix, strip):
     shutil.rmtree(prefix, ignore_errors=True)
-    command = [args.cmake, "--install", args.build, "--prefix", prefix]
-    if strip:
-        command.append("--strip")
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    for component in COMPONENTS:
+        command = [args.cmake, "--install", args.build, "--prefix", prefix,
+                   "--component", component]
+        if strip:
+            command.append("--strip")
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
 
 
 def library_folder(prefix):
