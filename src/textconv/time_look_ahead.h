@@ -46,15 +46,17 @@ inline bool TextToTimeAfterDigits(const Unit* text, const Unit* next, double* da
 }
 
 namespace look_ahead_detail {
-enum UnitKind : uint8_t { kOther, kDigit, kSeparator };
-// The kind of each byte (NarrowUnit of each unit): one load per unit.
-constexpr std::array<uint8_t, 256> MakeUnitKinds() {
-  std::array<uint8_t, 256> kinds{};
-  for (unsigned c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
-  kinds['-'] = kinds['/'] = kinds[':'] = kSeparator;
-  return kinds;
+// The separators. A byte is looked up. A wide unit is tested against one bit each (all lie below
+// 64), since its lookup would first need its NarrowUnit; a unit from 64 up is none.
+constexpr std::array<bool, 256> MakeSeparatorBytes() {
+  std::array<bool, 256> separators{};
+  separators['-'] = separators['/'] = separators[':'] = true;
+  return separators;
 }
-inline constexpr std::array<uint8_t, 256> kUnitKinds = MakeUnitKinds();
+inline constexpr std::array<bool, 256> kSeparatorBytes = MakeSeparatorBytes();
+inline constexpr uint64_t kSeparatorBits = 1ull << '-' | 1ull << '/' | 1ull << ':';
+inline bool IsSeparator(char unit) { return kSeparatorBytes[static_cast<uint8_t>(unit)]; }
+inline bool IsSeparator(WideChar unit) { return unit < 64 && (kSeparatorBits >> unit & 1) != 0; }
 }  // namespace look_ahead_detail
 
 // The unit after a text's leading digits when there are one to four of them and that unit is
@@ -66,12 +68,10 @@ inline constexpr std::array<uint8_t, 256> kUnitKinds = MakeUnitKinds();
 // look-ahead would only delay. Each unit is read only after a digit, so never past the NUL.
 template <class Unit>
 inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
-  namespace detail = look_ahead_detail;
-  auto isDigit = [](Unit unit) { return detail::kUnitKinds[NarrowUnit(unit)] == detail::kDigit; };
-  if (!isDigit(text[0])) return nullptr;
+  if (DecimalDigitOf(text[0]) >= 10) return nullptr;
   int i = 1;
-  while (i < 4 && isDigit(text[i])) ++i;
-  return detail::kUnitKinds[NarrowUnit(text[i])] == detail::kSeparator ? text + i : nullptr;
+  while (i < 4 && DecimalDigitOf(text[i]) < 10) ++i;
+  return look_ahead_detail::IsSeparator(text[i]) ? text + i : nullptr;
 }
 
 namespace look_ahead_detail {
