@@ -548,6 +548,25 @@ constexpr std::array<bool, ng::kStateCount> kHexStates = StatesWithOnly(kHexBits
 static_assert(OnlyKindsFrom(kTailBits, NextOf(kFractionEntry), kFractionEntry),
               "after its fraction digits a number has only its tail left");
 
+// After the fraction digits the row gives the end for the NUL alone and the exponent's entry for
+// "e" and "E" alone, so ReadFraction tells them by the unit itself, with no lookup (and none of a
+// wide unit's test for ASCII: a unit outside ASCII is neither, and goes on to the scan's reject).
+constexpr bool FractionEndsAreTheNulAndTheLetters() {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if ((kFractionRow[byte] == kEndEntry) != (byte == 0)) return false;
+    if ((kFractionRow[byte] == kExponentEntry) != (byte == 'e' || byte == 'E')) return false;
+  }
+  return true;
+}
+static_assert(FractionEndsAreTheNulAndTheLetters(), "a fraction ends at the NUL or an exponent");
+
+// Whether `unit` is "e" or "E": setting the bit that tells ASCII letters' cases apart gives "e"
+// from these two units only, of either width.
+template <typename Unit>
+inline bool IsExponentLetter(Unit unit) {
+  return (static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit)) | 0x20u) == 'e';
+}
+
 // A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
 // the commonest decimal ("3.14159", "-0.5"), read with no more set-up than its fraction needs.
 // A text that goes on after the fraction digits (an exponent, blanks) goes on in the scan of
@@ -558,12 +577,11 @@ __attribute__((noinline, aligned(64))) bool ReadFraction(const Unit* p, uint64_t
   double mantissa = ExactDouble(integer);
   uint32_t fractionDigits = 0;
   ReadFractionRun(p, mantissa, fractionDigits);
-  const FoldedEntry entry = EntryAt(kFractionRow, p);
-  if (entry == kEndEntry) {
+  if (*p == Unit(0)) {
     *value = Signed(mantissa, signs);
     return true;
   }
-  if (entry == kExponentEntry) return ReadExponent(p, &kFractionRow, mantissa, signs, value);
+  if (IsExponentLetter(*p)) return ReadExponent(p, &kFractionRow, mantissa, signs, value);
   return ReadFrom<kTailBits>(p, &kFractionRow, 0, mantissa, true, signs, value);
 }
 
