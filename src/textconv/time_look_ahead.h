@@ -46,16 +46,22 @@ inline bool TextToTimeAfterDigits(const Unit* text, const Unit* next, double* da
 }
 
 namespace look_ahead_detail {
-// The separators. A byte is looked up. A wide unit is tested against one bit each (all lie below
-// 64), since its lookup would first need its NarrowUnit; a unit from 64 up is none.
-constexpr std::array<bool, 256> MakeSeparatorBytes() {
-  std::array<bool, 256> separators{};
-  separators['-'] = separators['/'] = separators[':'] = true;
-  return separators;
+// The kinds of unit the look-ahead tells apart. A byte's kind is looked up, one load. A wide unit
+// is tested by its value instead (a digit by DecimalDigitOf, a separator against one bit each,
+// all lying below 64), since its lookup would first need its NarrowUnit; a unit outside ASCII is
+// neither.
+enum UnitKind : uint8_t { kOther, kDigit, kSeparator };
+constexpr std::array<uint8_t, 256> MakeUnitKinds() {
+  std::array<uint8_t, 256> kinds{};
+  for (unsigned c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+  kinds['-'] = kinds['/'] = kinds[':'] = kSeparator;
+  return kinds;
 }
-inline constexpr std::array<bool, 256> kSeparatorBytes = MakeSeparatorBytes();
+inline constexpr std::array<uint8_t, 256> kUnitKinds = MakeUnitKinds();
 inline constexpr uint64_t kSeparatorBits = 1ull << '-' | 1ull << '/' | 1ull << ':';
-inline bool IsSeparator(char unit) { return kSeparatorBytes[static_cast<uint8_t>(unit)]; }
+inline bool IsDigit(char unit) { return kUnitKinds[static_cast<uint8_t>(unit)] == kDigit; }
+inline bool IsDigit(WideChar unit) { return DecimalDigitOf(unit) < 10; }
+inline bool IsSeparator(char unit) { return kUnitKinds[static_cast<uint8_t>(unit)] == kSeparator; }
 inline bool IsSeparator(WideChar unit) { return unit < 64 && (kSeparatorBits >> unit & 1) != 0; }
 }  // namespace look_ahead_detail
 
@@ -68,10 +74,11 @@ inline bool IsSeparator(WideChar unit) { return unit < 64 && (kSeparatorBits >> 
 // look-ahead would only delay. Each unit is read only after a digit, so never past the NUL.
 template <class Unit>
 inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
-  if (DecimalDigitOf(text[0]) >= 10) return nullptr;
+  namespace detail = look_ahead_detail;
+  if (!detail::IsDigit(text[0])) return nullptr;
   int i = 1;
-  while (i < 4 && DecimalDigitOf(text[i]) < 10) ++i;
-  return look_ahead_detail::IsSeparator(text[i]) ? text + i : nullptr;
+  while (i < 4 && detail::IsDigit(text[i])) ++i;
+  return detail::IsSeparator(text[i]) ? text + i : nullptr;
 }
 
 namespace look_ahead_detail {
