@@ -152,15 +152,22 @@ constexpr bool FiniteAndNotZero(const std::array<double, kSquareCount>& squares)
 }
 static_assert(FiniteAndNotZero(kSquaresOfTen) && FiniteAndNotZero(kSquaresOfTenth),
               "the untested squares keep a zero mantissa zero");
+//
+// The bits from kUntestedBits up are multiplied in out of line: inline, the compiler may test the
+// mantissa for zero before it tests the exponent for those bits, on every exponent.
+__attribute__((noinline)) double ApplyHighBits(double mantissa, uint32_t high,
+                                               const std::array<double, kSquareCount>& squares) {
+  if (mantissa == 0.0) return mantissa;
+  for (unsigned k = kUntestedBits; high != 0; ++k, high >>= 1)
+    mantissa = mantissa * ((high & 1) ? squares[k] : 1.0);
+  return mantissa;
+}
 double ApplyExponent(double mantissa, uint32_t exponent, bool negative) {
   const std::array<double, kSquareCount>& squares = negative ? kSquaresOfTenth : kSquaresOfTen;
   for (unsigned k = 0; k < kUntestedBits; ++k)
     mantissa = mantissa * ((exponent >> k & 1) ? squares[k] : 1.0);
   exponent >>= kUntestedBits;
-  if (__builtin_expect(exponent != 0, 0) && mantissa != 0.0) {
-    for (unsigned k = kUntestedBits; exponent != 0; ++k, exponent >>= 1)
-      mantissa = mantissa * ((exponent & 1) ? squares[k] : 1.0);
-  }
+  if (__builtin_expect(exponent != 0, 0)) return ApplyHighBits(mantissa, exponent, squares);
   return mantissa;
 }
 
@@ -177,6 +184,9 @@ inline uint16_t EntryAt(const FoldedRow& row, const WideChar* p) {
   if (__builtin_expect(unit >= 0x80, 0)) return kRejectEntry;
   return row[unit];
 }
+
+// A unit is a given ASCII character exactly when its byte is, so a test for one character (a
+// sign, the point, a zero) compares the unit itself, with no narrowing first.
 
 // The byte of a unit whose entry was not the reject cell, so an ASCII unit.
 template <typename Unit>
@@ -210,14 +220,6 @@ inline double Signed(double magnitude, FoldedEntry signs) {
   bits ^= kSignBits[Negative(signs)];
   std::memcpy(&magnitude, &bits, sizeof bits);
   return magnitude;
-}
-
-// The value of the decimal digit `unit`, or 10 or more for any other unit (a wide unit outside
-// ASCII too). Computed by arithmetic, it serves as the test of the run and as the digit's value.
-template <typename Unit>
-inline uint32_t DecimalDigitOf(Unit unit) {
-  using Unsigned = std::make_unsigned_t<Unit>;
-  return static_cast<uint32_t>(static_cast<Unsigned>(unit)) - uint32_t{'0'};
 }
 
 // True when every entry of an integer digit leads to a state whose row gives that entry for the
@@ -423,7 +425,7 @@ __attribute__((noinline)) bool ReadFrom(const Unit* p, const FoldedRow* stateRow
     // most texts already, so here single units (a point, a zero, an exponent letter, a sign)
     // come first, then fraction digits and the end.
     if (entry & kSingleByteBits & kMeets) {
-      const uint16_t minus = NarrowUnit(*p) == '-' ? 0xFFFF : 0;
+      const uint16_t minus = *p == Unit('-') ? 0xFFFF : 0;
       signs |= minus & entry;
       ++p;
     } else if (meets(entry, ng::kFractionDigit)) {
@@ -497,12 +499,11 @@ __attribute__((noinline, aligned(64))) bool ReadExponent(const Unit* p, const Fo
                                                          double mantissa, FoldedEntry signs,
                                                          double* value) {
   const Unit* q = p + 1;
-  const uint8_t sign = NarrowUnit(*q);
-  const bool negative = sign == '-';
-  q += negative | (sign == '+');
+  const bool negative = *q == Unit('-');
+  q += negative | (*q == Unit('+'));
   const Unit* const digits = q;
   uint32_t exponent = 0;
-  for (uint32_t digit; (digit = NarrowUnit(*q) - uint32_t{'0'}) < 10; ++q)
+  for (uint32_t digit; (digit = DecimalDigitOf(*q)) < 10; ++q)
     exponent = std::min(exponent * 10 + digit, kExponentLimit);
   if (__builtin_expect(q == digits || *q != Unit(0), 0))
     return ReadFrom<kTailBits>(p, stateRow, 0, mantissa, true, signs, value);
@@ -547,6 +548,25 @@ constexpr std::array<bool, ng::kStateCount> kHexStates = StatesWithOnly(kHexBits
 static_assert(OnlyKindsFrom(kTailBits, NextOf(kFractionEntry), kFractionEntry),
               "after its fraction digits a number has only its tail left");
 
+// After the fraction digits the row gives the end for the NUL alone and the exponent's entry for
+// "e" and "E" alone, so ReadFraction tells them by the unit itself, with no lookup (and none of a
+// wide unit's test for ASCII: a unit outside ASCII is neither, and goes on to the scan's reject).
+constexpr bool FractionEndsAreTheNulAndTheLetters() {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if ((kFractionRow[byte] == kEndEntry) != (byte == 0)) return false;
+    if ((kFractionRow[byte] == kExponentEntry) != (byte == 'e' || byte == 'E')) return false;
+  }
+  return true;
+}
+static_assert(FractionEndsAreTheNulAndTheLetters(), "a fraction ends at the NUL or an exponent");
+
+// Whether `unit` is "e" or "E": setting the bit that tells ASCII letters' cases apart gives "e"
+// from these two units only, of either width.
+template <typename Unit>
+inline bool IsExponentLetter(Unit unit) {
+  return (static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit)) | 0x20u) == 'e';
+}
+
 // A text whose point is followed by a fraction digit at `p`, after the exact integer `integer`:
 // the commonest decimal ("3.14159", "-0.5"), read with no more set-up than its fraction needs.
 // A text that goes on after the fraction digits (an exponent, blanks) goes on in the scan of
@@ -557,12 +577,11 @@ __attribute__((noinline, aligned(64))) bool ReadFraction(const Unit* p, uint64_t
   double mantissa = ExactDouble(integer);
   uint32_t fractionDigits = 0;
   ReadFractionRun(p, mantissa, fractionDigits);
-  const FoldedEntry entry = EntryAt(kFractionRow, p);
-  if (entry == kEndEntry) {
+  if (*p == Unit(0)) {
     *value = Signed(mantissa, signs);
     return true;
   }
-  if (entry == kExponentEntry) return ReadExponent(p, &kFractionRow, mantissa, signs, value);
+  if (IsExponentLetter(*p)) return ReadExponent(p, &kFractionRow, mantissa, signs, value);
   return ReadFrom<kTailBits>(p, &kFractionRow, 0, mantissa, true, signs, value);
 }
 
@@ -684,7 +703,7 @@ static_assert(ZeroThenPointLeadsToFraction(0) &&
 // within the text.
 template <typename Unit>
 inline bool PointThenDigit(const Unit* p) {
-  return NarrowUnit(*p) == '.' && DecimalDigitOf(p[1]) < 10;
+  return *p == Unit('.') && DecimalDigitOf(p[1]) < 10;
 }
 
 // The entry's reading of a run of integer digits whose first has `entry` at `p`, after the sign
@@ -722,7 +741,7 @@ inline bool ReadNumber(const Unit* p, double* value) {
   const FoldedRow* stateRow = &kFolded[0];
   FoldedEntry signs = 0;
   if (entry & ActionEntryBit(ng::kSignAction)) {
-    signs = NarrowUnit(*p) == '-' ? entry : 0;
+    signs = *p == Unit('-') ? entry : 0;
     ++p;
     stateRow = &kFolded[NextOf(entry)];
     entry = EntryAt(*stateRow, p);
@@ -732,7 +751,7 @@ inline bool ReadNumber(const Unit* p, double* value) {
   if (entry & kRejectEntry) return false;  // the top bit is the reject entry's alone
   // A zero, a point and a fraction digit ("0.25", "-0.5"); the zero is not the NUL, so the unit
   // after it is within the text.
-  if (NarrowUnit(*p) == '0' && PointThenDigit(p + 1)) return ReadFraction(p + 2, 0, signs, value);
+  if (*p == Unit('0') && PointThenDigit(p + 1)) return ReadFraction(p + 2, 0, signs, value);
   return ReadAfterEntry(p, stateRow, 0, signs, value);
 }
 

@@ -3,6 +3,7 @@
 #define VAROK_SRC_TEXTCONV_TEXT_UNITS_H
 
 #include <cstdint>
+#include <type_traits>
 
 #include "varok/config.h"
 
@@ -18,6 +19,15 @@ inline uint8_t NarrowUnit(char unit) { return static_cast<uint8_t>(unit); }
 
 inline uint8_t NarrowUnit(WideChar unit) {
   return unit < 0x80 ? static_cast<uint8_t>(unit) : kNonAsciiByte;
+}
+
+// The value of the decimal digit `unit`, or 10 or more for any other unit, a wide unit outside
+// ASCII included: the same test as of its NarrowUnit, computed on the unit itself, so that a run
+// of digits tests each unit and takes its value with no narrowing and no lookup.
+template <typename Unit>
+inline uint32_t DecimalDigitOf(Unit unit) {
+  using Unsigned = std::make_unsigned_t<Unit>;
+  return static_cast<uint32_t>(static_cast<Unsigned>(unit)) - uint32_t{'0'};
 }
 
 }  // namespace varok

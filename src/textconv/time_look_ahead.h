@@ -46,8 +46,11 @@ inline bool TextToTimeAfterDigits(const Unit* text, const Unit* next, double* da
 }
 
 namespace look_ahead_detail {
+// The kinds of unit the look-ahead tells apart. A byte's kind is looked up, one load. A wide unit
+// is tested by its value instead (a digit by DecimalDigitOf, a separator against one bit each,
+// all lying below 64), since its lookup would first need its NarrowUnit; a unit outside ASCII is
+// neither.
 enum UnitKind : uint8_t { kOther, kDigit, kSeparator };
-// The kind of each byte (NarrowUnit of each unit): one load per unit.
 constexpr std::array<uint8_t, 256> MakeUnitKinds() {
   std::array<uint8_t, 256> kinds{};
   for (unsigned c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
@@ -55,6 +58,11 @@ constexpr std::array<uint8_t, 256> MakeUnitKinds() {
   return kinds;
 }
 inline constexpr std::array<uint8_t, 256> kUnitKinds = MakeUnitKinds();
+inline constexpr uint64_t kSeparatorBits = 1ull << '-' | 1ull << '/' | 1ull << ':';
+inline bool IsDigit(char unit) { return kUnitKinds[static_cast<uint8_t>(unit)] == kDigit; }
+inline bool IsDigit(WideChar unit) { return DecimalDigitOf(unit) < 10; }
+inline bool IsSeparator(char unit) { return kUnitKinds[static_cast<uint8_t>(unit)] == kSeparator; }
+inline bool IsSeparator(WideChar unit) { return unit < 64 && (kSeparatorBits >> unit & 1) != 0; }
 }  // namespace look_ahead_detail
 
 // The unit after a text's leading digits when there are one to four of them and that unit is
@@ -67,11 +75,10 @@ inline constexpr std::array<uint8_t, 256> kUnitKinds = MakeUnitKinds();
 template <class Unit>
 inline const Unit* TimeSeparatorAfterLeadingDigits(const Unit* text) {
   namespace detail = look_ahead_detail;
-  auto isDigit = [](Unit unit) { return detail::kUnitKinds[NarrowUnit(unit)] == detail::kDigit; };
-  if (!isDigit(text[0])) return nullptr;
+  if (!detail::IsDigit(text[0])) return nullptr;
   int i = 1;
-  while (i < 4 && isDigit(text[i])) ++i;
-  return detail::kUnitKinds[NarrowUnit(text[i])] == detail::kSeparator ? text + i : nullptr;
+  while (i < 4 && detail::IsDigit(text[i])) ++i;
+  return detail::IsSeparator(text[i]) ? text + i : nullptr;
 }
 
 namespace look_ahead_detail {

@@ -147,6 +147,24 @@ TEST(NumberReader, WideUnitsOutsideAsciiReject) {
   }
 }
 
+// Every unit of a number is read by its whole value: a unit outside ASCII whose low byte is the
+// sign, zero, point, digit, exponent letter or end it replaces rejects the text wherever it is.
+TEST(NumberReader, AWideUnitRejectsWhereverItsLowByteWouldBeRead) {
+  const char* const texts[] = {"-0.5e-3", "+1.25E+2", "0.25", "3.14159e0", "1e3", "0x1A", "42"};
+  for (const char* narrow : texts) {
+    const varok_test::WideString ascii = Widen(narrow);
+    for (size_t i = 0; i < ascii.size(); ++i) {
+      for (const WideChar high : {WideChar{0x0100}, WideChar{0xFF00}}) {
+        varok_test::WideString text = ascii;
+        text[i] = static_cast<WideChar>(high | text[i]);
+        double value = kUntouched;
+        EXPECT_FALSE(WideTextToNumber(text.c_str(), &value)) << narrow << " unit " << i;
+        EXPECT_EQ(value, kUntouched);
+      }
+    }
+  }
+}
+
 TEST(NumberReader, FractionWeightsMatchRunTimeDivision) {
   volatile double ten = 10.0;  // keeps the divisions at run time
   double scale = 1.0;
