@@ -108,11 +108,7 @@ bool OwnTablesConform(const VarData& prototype, const VarData& value, const Memb
 // allocations of checks on many threads at once contend in some platforms' heaps). Otherwise as
 // TableMemberNames reads them, with the calls it makes.
 void ReadMemberNames(const VarData& prototype, MemberList* members) {
-  const VectorGuts* rows = OwnSequence(prototype);
-  const VarData* headerElement = rows ? rows->ElementInPlace(0) : nullptr;
-  const VectorGuts* header = headerElement && headerElement->Kind() == KindSequence
-                                 ? OwnSequence(*headerElement)
-                                 : nullptr;
+  const VectorGuts* header = table_reading_detail::OwnHeader(prototype);
   bool inPlace = header != nullptr;
   for (uint32_t i = 1; inPlace && i < header->Size(); ++i) {
     IVarDataGuts* guts = header->ElementInPlace(i)->Guts();
@@ -151,6 +147,8 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key)
   // Every member found on both sides first, in the header's order: the lookups go to the
   // library's own maps, and after the first, which may give the value's handle its body, they
   // store nothing, so looking up members the reading below would not reach is seen by no one.
+  // Both lookups happen before either answer is tested: the value's handle gets a body from the
+  // first, as it always has.
   size_t placed = 0;
   for (Member& member : members) {
     key = member.name;
@@ -163,25 +161,19 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key)
   }
   if (placed == members.size() && OwnTablesConform(prototype, value.value, members)) return true;
 
-  for (const Member& member : members) {
-    key = member.name;
-    // Both lookups happen before either answer is tested: the value's handle gets a body from
-    // the first, as it always has.
-    const int32_t valueIndex = value.MemberIndex(key);
-    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &key);
-    if (valueIndex == -1 || formatIndex == -1) return false;
-    const uint32_t valueMember = static_cast<uint32_t>(valueIndex);
-    const uint32_t formatMember = static_cast<uint32_t>(formatIndex);
+  // Member by member, each over every record, up to the first member one side lacks.
+  const Member* const lastPlaced = members.begin() + placed;
+  for (const Member* member = members.begin(); member != lastPlaced; ++member) {
     // The record count is read anew before every record rather than cached: the prototype's
     // sequences may be a client's own guts, and they see the calls they have always seen. On
     // sequences the library made, the table readings take no references (values/table_reading.h).
     for (uint32_t record = 0; record < TableRecordCount(prototype); ++record) {
-      const uint16_t expected = TableMemberKind(prototype, record, formatMember);
-      const uint16_t found = TableMemberKind(value.value, record, valueMember);
+      const uint16_t expected = TableMemberKind(prototype, record, member->format);
+      const uint16_t found = TableMemberKind(value.value, record, member->value);
       if (expected != KindMissing && found != expected) return false;
     }
   }
-  return true;
+  return placed == members.size();
 }
 
 bool Conforms(const char* name, const NamedValue& value) {

@@ -29,6 +29,13 @@ inline const VectorGuts* OwnSequence(const VarData& value) {
   return guts ? VectorGuts::IfThisClass(guts) : nullptr;
 }
 
+// The header (element 0) of `table` when both are the library's own sequences, else null.
+inline const VectorGuts* OwnHeader(const VarData& table) {
+  const VectorGuts* rows = OwnSequence(table);
+  const VarData* header = rows ? rows->ElementInPlace(0) : nullptr;
+  return header && header->Kind() == KindSequence ? OwnSequence(*header) : nullptr;
+}
+
 // The kind of `element` as the copy that GetAt hands out would tell it: a copy is made, and so
 // the guts counted up and down, only when the guts are a client's.
 inline uint16_t ElementKind(const VarData& element) {
@@ -94,14 +101,11 @@ inline uint16_t TableMemberKind(const VarData& table, uint32_t record, uint32_t 
 template <class Allocator>
 std::vector<AString, Allocator> TableMemberNames(const VarData& table) {
   using namespace table_reading_detail;
-  const VectorGuts* rows = OwnSequence(table);
-  const VarData* headerElement = rows ? rows->ElementInPlace(0) : nullptr;
-  const VectorGuts* header = headerElement && headerElement->Kind() == KindSequence
-                                 ? OwnSequence(*headerElement)
-                                 : nullptr;
+  const VectorGuts* header = OwnHeader(table);
   if (!header) {
     // No header (no names), or one that is no own sequence: read as MemberNames reads it.
-    if (rows && !headerElement) return {};
+    const VectorGuts* rows = OwnSequence(table);
+    if (rows && !rows->ElementInPlace(0)) return {};
     return MemberNames<Allocator>(table);
   }
   std::vector<AString, Allocator> names;
