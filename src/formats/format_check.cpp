@@ -63,15 +63,20 @@ class MemberList {
 };
 
 // The kind of the element `index` of the library's own sequence `row` (KindMissing when the row
-// has none), or false when the element's guts are a client's, which would see a copy made.
+// has none), or false when the element's guts are a client's, which would see a copy made. A row
+// that holds only the library's own guts answers from its elements alone: the kind is in the
+// element, and the objects its guts point to are not read (in a table of texts they are most of
+// the lines a check would otherwise fetch).
 inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind) {
   const VarData* element = row.ElementInPlace(index);
   if (!element) {
     *kind = KindMissing;
     return true;
   }
-  IVarDataGuts* guts = element->Guts();
-  if (guts && !MadeByLibrary(guts)) return false;
+  if (!row.HoldsOnlyOwnGuts()) {
+    IVarDataGuts* guts = element->Guts();
+    if (guts && !MadeByLibrary(guts)) return false;
+  }
   *kind = element->Kind();
   return true;
 }

@@ -68,13 +68,16 @@ inline constexpr size_t kInterfaceBytes = sizeof(Primary) +
 template <class Primary, class Secondary = NoSecondInterface>
 inline constexpr size_t kHeadRoom = kCountOffset - kInterfaceBytes<Primary, Secondary>;
 
-// The unused bytes between a Head and the count (none when the Head fills its room).
-template <size_t Bytes>
-struct CountGap {
+// The unused bytes between a Head and the count (none when the Head fills its room). Aligned as
+// the Head: a compiler may place the next field in a base class's tail padding (a Head of a
+// pointer and three 32-bit fields has four such bytes on 64-bit targets), and the gap, so aligned,
+// starts where the Head's size ends instead.
+template <size_t Bytes, size_t Align>
+struct alignas(Align) CountGap {
   unsigned char bytes[Bytes];
 };
-template <>
-struct CountGap<0> {};
+template <size_t Align>
+struct CountGap<0, Align> {};
 
 // One identifier a class answers, and which of its interface pointers it hands out for it.
 struct InterfaceEntry {
@@ -176,7 +179,7 @@ class GutsObject : public Primary,
  private:
   void* SecondPointer() { return static_cast<Secondary*>(this); }
 
-  [[no_unique_address]] CountGap<kHeadRoom<Primary, Secondary> - kHeadBytes> gap_;
+  [[no_unique_address]] CountGap<kHeadRoom<Primary, Secondary> - kHeadBytes, alignof(Head)> gap_;
   std::atomic<int32_t> references_{1};  // at kCountOffset, on a line without a table pointer
 
   // The table address (through the Primary pointer) of the class's objects, set by the first one

@@ -58,6 +58,7 @@ void VectorGuts::StoreAt(uint32_t index, VarData& value) noexcept {
   // the last other reference to it.
   if (index == count_ && index < capacity_ && value.Kind() != KindMissing) {
     // Appending into spare room, the common case, kept free of the other paths' register needs.
+    foreign_ += ForeignCount(value);
     new (&elements_[index]) VarData(std::move(value));
     count_ = index + 1;
     return;
@@ -67,11 +68,14 @@ void VectorGuts::StoreAt(uint32_t index, VarData& value) noexcept {
 
 void VectorGuts::StoreElsewhere(uint32_t index, VarData& value) noexcept {
   if (index < count_) {
+    // The element replaced is still alive here: its guts are let go by the assignment.
+    foreign_ = foreign_ - ForeignCount(elements_[index]) + ForeignCount(value);
     elements_[index] = std::move(value);
     return;
   }
   if (value.Kind() == KindMissing || index == UINT32_MAX || !Reserve(index + 1)) return;
   for (uint32_t i = count_; i < index; ++i) new (&elements_[i]) VarData(VarData::Missing());
+  foreign_ += ForeignCount(value);
   new (&elements_[index]) VarData(std::move(value));
   count_ = index + 1;
 }
@@ -88,6 +92,7 @@ IVarDataSequence* VRK_STDCALL VectorGuts::Clone() {
     }
     for (uint32_t i = 0; i < count_; ++i) new (&copy->elements_[i]) VarData(elements_[i]);
     copy->count_ = count_;
+    copy->foreign_ = foreign_;
   }
   return copy;
 }

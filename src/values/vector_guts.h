@@ -5,7 +5,9 @@
 // Storage invariant: elements [0, count) live in one contiguous seam block of `capacity`
 // elements; each owns one reference to its guts, if any. Growth by k elements allocates
 // count + max(count, k), so one-at-a-time growth gives capacities 1, 2, 4, 8...; capacity never
-// shrinks. A sequence without elements may have no block at all.
+// shrinks. A sequence without elements may have no block at all. `foreign_` is the number of live
+// elements whose guts another module made: while it is 0, readers inside the library may read
+// every element in place without asking of each one whose it is.
 #ifndef VAROK_SRC_VALUES_VECTOR_GUTS_H
 #define VAROK_SRC_VALUES_VECTOR_GUTS_H
 
@@ -20,6 +22,7 @@ struct VectorHead {
   VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
+  uint32_t foreign_ = 0;  // live elements holding guts that are not the library's own
 };
 
 class VectorGuts final
@@ -59,6 +62,9 @@ class VectorGuts final
     return index < count_ ? &elements_[index] : nullptr;
   }
   uint32_t Size() const noexcept { return count_; }
+  // True when no element holds guts that another module made, so that each element's guts, if
+  // any, are the library's own (values/own_guts.h).
+  bool HoldsOnlyOwnGuts() const noexcept { return foreign_ == 0; }
 
   // Elements the current block holds room for (0 before the first growth).
   uint32_t Capacity() const noexcept { return capacity_; }
@@ -75,6 +81,11 @@ class VectorGuts final
   // SetAt's paths other than appending into spare room: replacing an element, dropping a
   // KindMissing value beyond the end, growing. Takes over `value`'s reference when it stores it.
   [[gnu::noinline]] void StoreElsewhere(uint32_t index, VarData& value) noexcept;
+  // 1 when `element` holds guts another module made, else 0.
+  static uint32_t ForeignCount(const VarData& element) noexcept {
+    IVarDataGuts* guts = element.Guts();
+    return guts && !MadeByLibrary(guts) ? 1 : 0;
+  }
 };
 
 }  // namespace varok

@@ -93,9 +93,21 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
   // A client's element: the copy GetAt hands out is counted up and down. A client's record: the
   // copy of it, its interface asked, the element read, both let go. A client's element that is no
   // sequence, in a record's place: its copy only.
+  // A client's member value stored over an own one, and a record cloned from one that holds a
+  // client's member value: the record must still be known to hold a client's guts.
+  NamedValue storedOver = Table("C", {"m"}, {{Ansi("own")}, {Double(1)}});
+  SequenceOf(SequenceOf(storedOver.value)->GetAt(1))->SetAt(1, Logged(Record({}), &log, kClientKind));
+  const VarData recordWithClients = Record({Logged(Record({}), &log, kClientKind)});
+  const NamedValue cloned =
+      Named(Sequence({Sequence({Ansi("C"), Ansi("m")}),
+                      VarData::Adopt(KindSequence, SequenceOf(recordWithClients)->Clone()),
+                      Record({Double(2)})}),
+            {{"m", 0}});
   // clang-format off
   const Case cases[] = {
       {"a client's member value", Table("C", {"m"}, {{Logged(Record({}), &log, kClientKind)}, {Double(1)}}), 2},
+      {"a client's member value stored over an own one", storedOver, 2},
+      {"a record cloned from one holding a client's member value", cloned, 2},
       {"a client's record", Named(Sequence({Sequence({Ansi("C"), Ansi("m")}),
                                             Logged(Record({VarData::Adopt(kClientKind, NewRawGuts("v", 1))}), &log),
                                             Record({Double(2)})}),

@@ -231,6 +231,48 @@ TEST_F(VectorGutsTest, CloneIsOneLevelDeep) {
   EXPECT_EQ(SequenceOf(emptyClone)->Count(), 0u);
 }
 
+// Whether any element holds a client's guts is kept up to date by every way an element is
+// stored: growing (with and without a missing fill), appending into spare room, replacing in
+// either direction, storing an element over itself, and cloning.
+TEST_F(VectorGutsTest, KnowsWhetherAnyElementHoldsAClientsGuts) {
+  const VarData client = VarData::Adopt(GutsFlag | 9, new varok_test::FakeGuts());
+  const VarData own = Raw(1);
+  auto onlyOwn = [](const VarData& sequence) {
+    return VectorGuts::IfThisClass(sequence.Guts())->HoldsOnlyOwnGuts();
+  };
+  struct Step {
+    const char* label;
+    uint32_t index;
+    VarData value;
+    bool onlyOwnAfter;
+  };
+  // clang-format off
+  const Step steps[] = {
+      {"own, growing from nothing",               0, own,                true},
+      {"a client's, growing with a missing fill", 3, client,             false},
+      {"a double over the client's",              3, VarData::Double(1), true},
+      {"a client's over a missing fill",          1, client,             false},
+      {"own, growing at the end",                 4, own,                false},
+      {"a client's appended into spare room",     5, client,             false},
+      {"own over the first client's",             1, own,                false},
+      {"the second client's over itself",         5, client,             false},
+      {"missing over the second client's",        5, VarData::Missing(), true},
+      {"a client's over own",                     0, client,             false},
+  };
+  // clang-format on
+  VarData source = Sequence({});
+  EXPECT_TRUE(onlyOwn(source)) << "an empty sequence";
+  for (const Step& step : steps) {
+    SequenceOf(source)->SetAt(step.index, step.value);
+    EXPECT_EQ(onlyOwn(source), step.onlyOwnAfter) << step.label;
+  }
+  VarData clone = VarData::Adopt(KindSequence, SequenceOf(source)->Clone());
+  EXPECT_FALSE(onlyOwn(clone)) << "a clone holds what its source holds";
+  SequenceOf(clone)->SetAt(0, own);
+  EXPECT_TRUE(onlyOwn(clone)) << "the clone's client element replaced";
+  EXPECT_FALSE(onlyOwn(source)) << "the source keeps its client element";
+}
+
 TEST_F(VectorGutsTest, FailedGrowthLeavesTheSequenceAsItWas) {
   VarData raw = Raw(1), element = Raw(2);
   VarData sequence = Sequence({});
