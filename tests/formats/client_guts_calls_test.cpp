@@ -96,7 +96,8 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
   // A client's member value stored over an own one, and a record cloned from one that holds a
   // client's member value: the record must still be known to hold a client's guts.
   NamedValue storedOver = Table("C", {"m"}, {{Ansi("own")}, {Double(1)}});
-  SequenceOf(SequenceOf(storedOver.value)->GetAt(1))->SetAt(1, Logged(Record({}), &log, kClientKind));
+  SequenceOf(SequenceOf(storedOver.value)->GetAt(1))
+      ->SetAt(1, Logged(Record({}), &log, kClientKind));
   const VarData recordWithClients = Record({Logged(Record({}), &log, kClientKind)});
   const NamedValue cloned =
       Named(Sequence({Sequence({Ansi("C"), Ansi("m")}),
