@@ -7,7 +7,11 @@
 // (which shares nothing). There the figures are of the total throughput of all threads checking
 // at once, in a shared window (ThreadedTiming::kSharedWindow), not of the slowest thread: the
 // "ns:" figures are wall time per thread, so 8 threads give 8 times the throughput of one exactly
-// when the figure at 8 equals the figure at 1.
+// when the figure at 8 equals the figure at 1. Beside them, in the same rounds, "varok_alone": the
+// same check on one of the same threads at a time, the others waiting, whose figure is one
+// thread's throughput on the same cores at the same moments (ratio:varok_alone is the time per
+// check of N threads at once over that of one alone, so N threads give N / ratio times one's
+// throughput).
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,11 +58,12 @@ struct ThreadTables {
 
 std::vector<Alternative> CheckOnThreads(unsigned threads) {
   auto tables = std::make_shared<ThreadTables>(threads);
+  auto check = [tables](unsigned t, uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) Keep(VDTCheckFormat("Shipment", &tables->values[t]));
+  };
   return {
-      {"varok",
-       [tables](unsigned t, uint64_t n) {
-         for (uint64_t i = 0; i < n; ++i) Keep(VDTCheckFormat("Shipment", &tables->values[t]));
-       }},
+      {"varok", check},
+      {"varok_alone", check, /*alone=*/true},
       {"getat_walk",
        [tables](unsigned t, uint64_t n) {
          for (uint64_t i = 0; i < n; ++i)

@@ -58,17 +58,20 @@ CLIENT_TARGETS = [
     ("values/copy_destroy/threads:1", "ratio:shared_ptr", 1.0, "copy + destroy of a string value no slower than shared_ptr"),
     ("values/copy_destroy/separate_objects/threads:8", "ratio:atomic", 1.3, "8 threads, each on its own value: within 1.3x of the atomic count"),
     ("values/copy_destroy/one_object/threads:8", "ratio:atomic", 1.3, "8 threads on one shared value: within 1.3x of the atomic count"),
+    # Time per check of 8 threads at once over that of one of the same 8 alone, in the same rounds:
+    # 8 threads give 8 / ratio times one thread's throughput.
+    ("formats/check/8x1000/threads:8", "ratio:varok_alone", 8 / 6,
+     "VDTCheckFormat on 8 threads: at least 6x the throughput of one of them checking alone in the same rounds"),
 ]
 
 # Targets on two benchmarks of one run: counter of the first over the same counter of the second,
 # times `scale`, at most `bound`. The "ns:" figures are wall time per thread, so a count that
-# scales keeps its figure at 8 threads near its figure at 1, and 8 threads checking give
-# 8 * ns(1) / ns(8) times one thread's throughput.
+# scales keeps its figure at 8 threads near its figure at 1. (The check's throughput target is
+# paired within one comparison instead, above: its two benchmarks run seconds apart, and on this
+# machine the one-thread figure moves with the speed of the core it happens to get.)
 CLIENT_SCALING_TARGETS = [
     ("values/copy_destroy/separate_objects/threads:8", "values/copy_destroy/threads:1", "ns:varok", 1.0, 1.3,
      "8 threads, each on its own value: time per thread within 1.3x of one thread's"),
-    ("formats/check/8x1000/threads:8", "formats/check/8x1000/threads:1", "ns:varok", 1 / 8, 1 / 6,
-     "VDTCheckFormat on 8 threads: at least 6x one thread's throughput (one thread's share over 8 threads')"),
 ]
 
 # The thread series of the client runs: (title, benchmark at 1 thread, benchmark at N threads
@@ -182,8 +185,11 @@ def threads_table(runs):
             lines.append(f"| {a} | " + " | ".join(fmt(c["ns:" + a]) if "ns:" + a in c else "-" for _, c in points) + " |")
         one = points[0][1].get("ns:varok")
         if one and pattern.startswith("formats/"):
-            lines.append("| varok throughput over 1 thread | " +
+            lines.append("| varok throughput over the 1-thread benchmark | " +
                          " | ".join(f"{n * one / c['ns:varok']:.2f}x" for n, c in points) + " |")
+            lines.append("| varok throughput over one of the same threads alone, same rounds | " +
+                         " | ".join(f"{n / c['ratio:varok_alone']:.2f}x" if "ratio:varok_alone" in c else "-"
+                                    for n, c in points) + " |")
         lines.append("")
     return lines
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -47,27 +49,47 @@ class PairedRounds::Workers {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  // Runs `alternative` on every worker at once, `count` operations each or (kSharedWindow) as
-  // many as the window holds; answers the wall time `count` operations take on one worker.
+  // Runs `alternative` on every worker at once (an `alone` one on the next worker in turn only),
+  // `count` operations each or (kSharedWindow) as many as the window holds; answers the wall time
+  // `count` operations take on one worker.
   double Slice(size_t alternative, uint64_t count) {
     alternative_ = alternative;
     count_ = count;
+    const bool alone = alternatives_[alternative].alone;
+    if (alone) soloWorker_ = static_cast<unsigned>(soloTurns_++ % threads_.size());
+    const size_t working = alone ? 1 : threads_.size();
     done_.store(0, std::memory_order_relaxed);
     warm_.store(0, std::memory_order_relaxed);
     closed_.store(false, std::memory_order_relaxed);
+    {
+      std::lock_guard<std::mutex> lock(aloneMutex_);
+      aloneDone_ = false;
+    }
     Clock::time_point start = Clock::now();
     generation_.fetch_add(1, std::memory_order_release);
     unsigned waits = 0;
     if (timing_ == ThreadedTiming::kSharedWindow) {
-      while (warm_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
+      while (warm_.load(std::memory_order_acquire) != working) CpuRelax(waits);
       closed_.store(true, std::memory_order_relaxed);
     }
-    while (done_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
+    // The workers that sit out an `alone` slice are blocked until the one working is done, and
+    // count themselves done only once woken.
+    while (done_.load(std::memory_order_acquire) != working) CpuRelax(waits);
+    const Clock::time_point end = Clock::now();
+    if (alone) {
+      {
+        std::lock_guard<std::mutex> lock(aloneMutex_);
+        aloneDone_ = true;
+      }
+      aloneOver_.notify_all();
+      while (done_.load(std::memory_order_acquire) != threads_.size()) CpuRelax(waits);
+    }
     if (timing_ == ThreadedTiming::kEvenCounts)
-      return std::chrono::duration<double>(Clock::now() - start).count();
-    double total = 0;  // operations per second, all workers together
-    for (const Rate& rate : rates_) total += rate.perSecond;
-    return static_cast<double>(count) * static_cast<double>(threads_.size()) / total;
+      return std::chrono::duration<double>(end - start).count();
+    double total = 0;  // operations per second, all working workers together
+    for (unsigned thread = 0; thread < threads_.size(); ++thread)
+      if (!alone || thread == soloWorker_) total += rates_[thread].perSecond;
+    return static_cast<double>(count) * static_cast<double>(working) / total;
   }
 
  private:
@@ -79,10 +101,16 @@ class PairedRounds::Workers {
       while ((now = generation_.load(std::memory_order_acquire)) == seen) CpuRelax(waits);
       seen = now;
       if (stop_.load(std::memory_order_relaxed)) return;
-      if (timing_ == ThreadedTiming::kSharedWindow)
+      if (alternatives_[alternative_].alone && thread != soloWorker_) {
+        // Another worker's turn to run alone: this one leaves its core idle meanwhile, as the
+        // other cores of a process with one working thread are, rather than spinning beside it.
+        std::unique_lock<std::mutex> lock(aloneMutex_);
+        aloneOver_.wait(lock, [this] { return aloneDone_; });
+      } else if (timing_ == ThreadedTiming::kSharedWindow) {
         RunWindow(thread);
-      else
+      } else {
         alternatives_[alternative_].run(thread, count_);
+      }
       done_.fetch_add(1, std::memory_order_release);
     }
   }
@@ -116,6 +144,11 @@ class PairedRounds::Workers {
   // Written by the coordinator before the generation is bumped, read by workers after they see it.
   size_t alternative_ = 0;
   uint64_t count_ = 0;
+  unsigned soloWorker_ = 0;  // the worker that runs an `alone` alternative's slice
+  unsigned soloTurns_ = 0;   // the coordinator's own: `alone` slices run so far
+  std::mutex aloneMutex_;    // guards aloneDone_
+  std::condition_variable aloneOver_;
+  bool aloneDone_ = false;  // the working worker of the current `alone` slice is done
   alignas(64) std::atomic<uint64_t> generation_{0};
   alignas(64) std::atomic<size_t> done_{0};
   alignas(64) std::atomic<size_t> warm_{0};  // workers that have run their 16 chunks

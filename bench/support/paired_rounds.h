@@ -41,6 +41,10 @@ inline void Cycle(size_t size, uint64_t count, Each each) {
 struct Alternative {
   std::string name;
   std::function<void(unsigned thread, uint64_t count)> run;
+  // On several workers: run by one of them at a time, the next one in each round, while the
+  // others wait. One thread's figure taken on the same threads in the same rounds as the others',
+  // so that a machine whose cores differ in speed, or change speed, weighs alike on both.
+  bool alone = false;
 };
 
 // How a slice on several workers is timed. Either way the figure is the wall time per operation
