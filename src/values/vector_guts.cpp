@@ -58,7 +58,7 @@ void VectorGuts::StoreAt(uint32_t index, VarData& value) noexcept {
   // the last other reference to it.
   if (index == count_ && index < capacity_ && value.Kind() != KindMissing) {
     // Appending into spare room, the common case, kept free of the other paths' register needs.
-    foreign_ += ForeignCount(value);
+    ForgetOwnGuts();
     new (&elements_[index]) VarData(std::move(value));
     count_ = index + 1;
     return;
@@ -67,17 +67,25 @@ void VectorGuts::StoreAt(uint32_t index, VarData& value) noexcept {
 }
 
 void VectorGuts::StoreElsewhere(uint32_t index, VarData& value) noexcept {
+  ForgetOwnGuts();
   if (index < count_) {
-    // The element replaced is still alive here: its guts are let go by the assignment.
-    foreign_ = foreign_ - ForeignCount(elements_[index]) + ForeignCount(value);
     elements_[index] = std::move(value);
     return;
   }
   if (value.Kind() == KindMissing || index == UINT32_MAX || !Reserve(index + 1)) return;
   for (uint32_t i = count_; i < index; ++i) new (&elements_[i]) VarData(VarData::Missing());
-  foreign_ += ForeignCount(value);
   new (&elements_[index]) VarData(std::move(value));
   count_ = index + 1;
+}
+
+bool VectorGuts::FindWhetherOnlyOwnGuts() const noexcept {
+  bool onlyOwn = true;
+  for (uint32_t i = 0; i < count_ && onlyOwn; ++i) {
+    IVarDataGuts* guts = elements_[i].Guts();
+    onlyOwn = !guts || MadeByLibrary(guts);
+  }
+  ownGuts_.store(onlyOwn ? kOnlyOwn : kSomeForeign, std::memory_order_relaxed);
+  return onlyOwn;
 }
 
 uint32_t VRK_STDCALL VectorGuts::Count() { return count_; }
@@ -92,7 +100,7 @@ IVarDataSequence* VRK_STDCALL VectorGuts::Clone() {
     }
     for (uint32_t i = 0; i < count_; ++i) new (&copy->elements_[i]) VarData(elements_[i]);
     copy->count_ = count_;
-    copy->foreign_ = foreign_;
+    copy->ownGuts_.store(ownGuts_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
   return copy;
 }

@@ -5,11 +5,16 @@
 // Storage invariant: elements [0, count) live in one contiguous seam block of `capacity`
 // elements; each owns one reference to its guts, if any. Growth by k elements allocates
 // count + max(count, k), so one-at-a-time growth gives capacities 1, 2, 4, 8...; capacity never
-// shrinks. A sequence without elements may have no block at all. `foreign_` is the number of live
-// elements whose guts another module made: while it is 0, readers inside the library may read
-// every element in place without asking of each one whose it is.
+// shrinks. A sequence without elements may have no block at all.
+//
+// `ownGuts_` remembers whether every element's guts, if any, are the library's own, once a reader
+// has asked (HoldsOnlyOwnGuts): every store forgets it, so that storing costs no look at the
+// stored guts, and a table that is checked again and again is looked through once.
 #ifndef VAROK_SRC_VALUES_VECTOR_GUTS_H
 #define VAROK_SRC_VALUES_VECTOR_GUTS_H
+
+#include <atomic>
+#include <cstdint>
 
 #include "values/guts_object.h"
 #include "varok/sequence_slots.h"
@@ -22,7 +27,9 @@ struct VectorHead {
   VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
-  uint32_t foreign_ = 0;  // live elements holding guts that are not the library's own
+  // What HoldsOnlyOwnGuts last found, or kNotKnown since the last store. Atomic: readers on
+  // several threads may each find the answer and store it (the same answer) at once.
+  mutable std::atomic<uint8_t> ownGuts_{0};
 };
 
 class VectorGuts final
@@ -63,8 +70,13 @@ class VectorGuts final
   }
   uint32_t Size() const noexcept { return count_; }
   // True when no element holds guts that another module made, so that each element's guts, if
-  // any, are the library's own (values/own_guts.h).
-  bool HoldsOnlyOwnGuts() const noexcept { return foreign_ == 0; }
+  // any, are the library's own (values/own_guts.h). Reads the table address of every element's
+  // guts the first time it is asked after a store, and remembers the answer until the next one.
+  // Like every reading, not while a store runs on another thread.
+  bool HoldsOnlyOwnGuts() const noexcept {
+    const uint8_t known = ownGuts_.load(std::memory_order_relaxed);
+    return known != kNotKnown ? known == kOnlyOwn : FindWhetherOnlyOwnGuts();
+  }
 
   // Elements the current block holds room for (0 before the first growth).
   uint32_t Capacity() const noexcept { return capacity_; }
@@ -81,11 +93,12 @@ class VectorGuts final
   // SetAt's paths other than appending into spare room: replacing an element, dropping a
   // KindMissing value beyond the end, growing. Takes over `value`'s reference when it stores it.
   [[gnu::noinline]] void StoreElsewhere(uint32_t index, VarData& value) noexcept;
-  // 1 when `element` holds guts another module made, else 0.
-  static uint32_t ForeignCount(const VarData& element) noexcept {
-    IVarDataGuts* guts = element.Guts();
-    return guts && !MadeByLibrary(guts) ? 1 : 0;
-  }
+  // The values of ownGuts_.
+  static constexpr uint8_t kNotKnown = 0, kOnlyOwn = 1, kSomeForeign = 2;
+  // HoldsOnlyOwnGuts when the answer is not known: looks through the elements and remembers.
+  bool FindWhetherOnlyOwnGuts() const noexcept;
+  // Every store: what HoldsOnlyOwnGuts found no longer holds.
+  void ForgetOwnGuts() noexcept { ownGuts_.store(kNotKnown, std::memory_order_relaxed); }
 };
 
 }  // namespace varok

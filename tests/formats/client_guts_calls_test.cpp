@@ -93,9 +93,11 @@ TEST_F(RegistryTest, ClientGutsInsideOwnSequencesSeeThePublicReadingsCalls) {
   // A client's element: the copy GetAt hands out is counted up and down. A client's record: the
   // copy of it, its interface asked, the element read, both let go. A client's element that is no
   // sequence, in a record's place: its copy only.
-  // A client's member value stored over an own one, and a record cloned from one that holds a
-  // client's member value: the record must still be known to hold a client's guts.
+  // A client's member value stored over an own one after a check has read the record, and a
+  // record cloned from one that holds a client's member value: neither may pass for a record of
+  // the library's own values.
   NamedValue storedOver = Table("C", {"m"}, {{Ansi("own")}, {Double(1)}});
+  EXPECT_FALSE(VDTCheckFormat("C", &storedOver));
   SequenceOf(SequenceOf(storedOver.value)->GetAt(1))
       ->SetAt(1, Logged(Record({}), &log, kClientKind));
   const VarData recordWithClients = Record({Logged(Record({}), &log, kClientKind)});

@@ -231,9 +231,9 @@ TEST_F(VectorGutsTest, CloneIsOneLevelDeep) {
   EXPECT_EQ(SequenceOf(emptyClone)->Count(), 0u);
 }
 
-// Whether any element holds a client's guts is kept up to date by every way an element is
-// stored: growing (with and without a missing fill), appending into spare room, replacing in
-// either direction, storing an element over itself, and cloning.
+// Whether any element holds a client's guts, asked after every store, so that each store must
+// forget the answer found before it: growing (with and without a missing fill), appending into
+// spare room, replacing in either direction, storing an element over itself, and cloning.
 TEST_F(VectorGutsTest, KnowsWhetherAnyElementHoldsAClientsGuts) {
   const VarData client = VarData::Adopt(GutsFlag | 9, new varok_test::FakeGuts());
   const VarData own = Raw(1);
@@ -251,12 +251,12 @@ TEST_F(VectorGutsTest, KnowsWhetherAnyElementHoldsAClientsGuts) {
       {"own, growing from nothing",               0, own,                true},
       {"a client's, growing with a missing fill", 3, client,             false},
       {"a double over the client's",              3, VarData::Double(1), true},
-      {"a client's over a missing fill",          1, client,             false},
-      {"own, growing at the end",                 4, own,                false},
+      {"own, growing at the end",                 4, own,                true},
       {"a client's appended into spare room",     5, client,             false},
-      {"own over the first client's",             1, own,                false},
-      {"the second client's over itself",         5, client,             false},
-      {"missing over the second client's",        5, VarData::Missing(), true},
+      {"own over the client's",                   5, own,                true},
+      {"a client's over a missing fill",          1, client,             false},
+      {"the client's over itself",                1, client,             false},
+      {"missing over the client's",               1, VarData::Missing(), true},
       {"a client's over own",                     0, client,             false},
   };
   // clang-format on
