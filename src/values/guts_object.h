@@ -69,9 +69,9 @@ template <class Primary, class Secondary = NoSecondInterface>
 inline constexpr size_t kHeadRoom = kCountOffset - kInterfaceBytes<Primary, Secondary>;
 
 // The unused bytes between a Head and the count (none when the Head fills its room). Aligned as
-// the Head: a compiler may place the next field in a base class's tail padding (a Head of a
-// pointer and three 32-bit fields has four such bytes on 64-bit targets), and the gap, so aligned,
-// starts where the Head's size ends instead.
+// the Head: a compiler may place the next field in a base class's tail padding (a Head that ends
+// in a one-byte field after a pointer has seven such bytes on 64-bit targets), and the gap, so
+// aligned, starts where the Head's size ends instead.
 template <size_t Bytes, size_t Align>
 struct alignas(Align) CountGap {
   unsigned char bytes[Bytes];

@@ -1,5 +1,6 @@
 // VectorGuts: the guts of a sequence value, a growable list of VarData elements indexed from 0.
-// The only guts class that changes after construction, and only through SetAt. Not locked:
+// The only guts class that changes after construction, and only through SetAt (besides what
+// `ownGuts_` remembers for readers). Not locked:
 // SetAt must not run while another thread uses the same sequence.
 //
 // Storage invariant: elements [0, count) live in one contiguous seam block of `capacity`
