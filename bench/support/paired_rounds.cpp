@@ -61,7 +61,7 @@ class PairedRounds::Workers {
     done_.store(0, std::memory_order_relaxed);
     warm_.store(0, std::memory_order_relaxed);
     closed_.store(false, std::memory_order_relaxed);
-    {
+    if (alone) {
       std::lock_guard<std::mutex> lock(aloneMutex_);
       aloneDone_ = false;
     }

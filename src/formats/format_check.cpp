@@ -62,32 +62,22 @@ class MemberList {
   size_t size_ = 0;
 };
 
-// The kind of the element `index` of the library's own sequence `row` (KindMissing when the row
-// has none), or false when the element's guts are a client's, which would see a copy made. A row
-// that holds only the library's own guts answers from its elements alone: the kind is in the
-// element, and the objects its guts point to are not read (in a table of texts they are most of
-// the lines a check would otherwise fetch).
-inline bool OwnElementKind(const VectorGuts& row, uint32_t index, uint16_t* kind) {
+// The kind of the element `index` of the library's own sequence `row`, KindMissing when the row
+// has none. Read from the element alone: the objects its guts point to are not fetched (in a
+// table of texts they are most of the lines a check would otherwise read).
+inline uint16_t KindInPlace(const VectorGuts& row, uint32_t index) {
   const VarData* element = row.ElementInPlace(index);
-  if (!element) {
-    *kind = KindMissing;
-    return true;
-  }
-  if (!row.HoldsOnlyOwnGuts()) {
-    IVarDataGuts* guts = element->Guts();
-    if (guts && !MadeByLibrary(guts)) return false;
-  }
-  *kind = element->Kind();
-  return true;
+  return element ? element->Kind() : KindMissing;
 }
 
-// True when both tables are made of the library's own sequences throughout and every record of
-// the value has the prototype's kinds. Reads record by record, all members of a record at once,
-// so that each record's lines are fetched once per check rather than once per member (two tables of
-// 1,000 records are more than a core's L2 holds between members). It makes no call on anything
-// and takes no reference, so the order of its reads is seen by no one. False whenever it is not
-// sure: a client's guts anywhere it would read (it stops before calling them) or a kind that
-// differs; the member-by-member reading then gives the answer and makes the calls it makes.
+// True when both tables are made of the library's own sequences throughout, holding only the
+// library's own guts, and every record of the value has the prototype's kinds. Reads record by
+// record, all members of a record at once, so that each record's lines are fetched once per check
+// rather than once per member (two tables of 1,000 records are more than a core's L2 holds between
+// members). It makes no call on anything and takes no reference, so the order of its reads is
+// seen by no one. False whenever it is not sure: a record that holds a client's guts (it stops
+// before reading them) or a kind that differs; the member-by-member reading then gives the answer
+// and makes the calls it makes.
 bool OwnTablesConform(const VarData& prototype, const VarData& value, const MemberList& members) {
   if (prototype.Kind() != KindSequence || value.Kind() != KindSequence) return false;
   const VectorGuts* prototypeRows = OwnSequence(prototype);
@@ -98,28 +88,24 @@ bool OwnTablesConform(const VarData& prototype, const VarData& value, const Memb
     const VarData* valueElement = valueRows->ElementInPlace(record);
     const VectorGuts* valueRow = valueElement ? OwnSequence(*valueElement) : nullptr;
     if (!prototypeRow || (valueElement && !valueRow)) return false;
+    if (!prototypeRow->HoldsOnlyOwnGuts() || (valueRow && !valueRow->HoldsOnlyOwnGuts()))
+      return false;
     for (const Member& member : members) {
-      uint16_t expected, found = KindMissing;
-      if (!OwnElementKind(*prototypeRow, member.format + 1, &expected)) return false;
-      if (valueRow && !OwnElementKind(*valueRow, member.value + 1, &found)) return false;
+      const uint16_t expected = KindInPlace(*prototypeRow, member.format + 1);
+      const uint16_t found = valueRow ? KindInPlace(*valueRow, member.value + 1) : KindMissing;
       if (expected != KindMissing && found != expected) return false;
     }
   }
   return true;
 }
 
-// In place when the header is the library's own sequence and no name element is a client's guts:
+// In place when the header is the library's own sequence and holds no client's guts:
 // then nothing is called and nothing copied (a check would allocate per name otherwise, and the
 // allocations of checks on many threads at once contend in some platforms' heaps). Otherwise as
 // TableMemberNames reads them, with the calls it makes.
 void ReadMemberNames(const VarData& prototype, MemberList* members) {
   const VectorGuts* header = table_reading_detail::OwnHeader(prototype);
-  bool inPlace = header != nullptr;
-  for (uint32_t i = 1; inPlace && i < header->Size(); ++i) {
-    IVarDataGuts* guts = header->ElementInPlace(i)->Guts();
-    inPlace = !guts || MadeByLibrary(guts);
-  }
-  if (inPlace) {
+  if (header && header->HoldsOnlyOwnGuts()) {
     for (uint32_t i = 1; i < header->Size(); ++i) {
       const char* text = table_reading_detail::MemberNameText(*header->ElementInPlace(i));
       members->Add(text ? text : "");

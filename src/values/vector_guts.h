@@ -1,7 +1,7 @@
 // VectorGuts: the guts of a sequence value, a growable list of VarData elements indexed from 0.
 // The only guts class that changes after construction, and only through SetAt (besides what
-// `ownGuts_` remembers for readers). Not locked:
-// SetAt must not run while another thread uses the same sequence.
+// `ownGuts_` remembers for readers). Not locked: SetAt must not run while another thread uses the
+// same sequence.
 //
 // Storage invariant: elements [0, count) live in one contiguous seam block of `capacity`
 // elements; each owns one reference to its guts, if any. Growth by k elements allocates
@@ -30,7 +30,8 @@ struct VectorHead {
   uint32_t capacity_ = 0;
   // What HoldsOnlyOwnGuts last found, or kNotKnown since the last store. Atomic: readers on
   // several threads may each find the answer and store it (the same answer) at once.
-  mutable std::atomic<uint8_t> ownGuts_{0};
+  static constexpr uint8_t kNotKnown = 0, kOnlyOwn = 1, kSomeForeign = 2;
+  mutable std::atomic<uint8_t> ownGuts_{kNotKnown};
 };
 
 class VectorGuts final
@@ -94,8 +95,6 @@ class VectorGuts final
   // SetAt's paths other than appending into spare room: replacing an element, dropping a
   // KindMissing value beyond the end, growing. Takes over `value`'s reference when it stores it.
   [[gnu::noinline]] void StoreElsewhere(uint32_t index, VarData& value) noexcept;
-  // The values of ownGuts_.
-  static constexpr uint8_t kNotKnown = 0, kOnlyOwn = 1, kSomeForeign = 2;
   // HoldsOnlyOwnGuts when the answer is not known: looks through the elements and remembers.
   bool FindWhetherOnlyOwnGuts() const noexcept;
   // Every store: what HoldsOnlyOwnGuts found no longer holds.
