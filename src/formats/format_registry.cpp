@@ -32,16 +32,10 @@ void FormatRegistry::Add(const NamedValue& format, bool acceptEmpty) {
   const NamedValue local(format);
   if (!local.names) throw std::bad_alloc();
   const AString name = FormatName(local.value);
-  // The entry's own handle, given a map body now (an empty one when the registered handle has
-  // none yet): checks look members up through it from many threads at once, and a lookup on a
-  // handle without a body would store one.
+  // The entry's own handle: checks look members up through it from many threads at once, which
+  // lookups allow (they only read, also on a handle without a body).
   SIMap names = SIMapCopy(local.names);
   if (!names) throw std::bad_alloc();
-  SIMapSize(names);
-  if (!*names) {
-    SIMapDestroy(names);
-    throw std::bad_alloc();
-  }
   // The new prototype's reference, moved into the entry; the entry's old one, moved out of it
   // and released after the lock.
   VarData incoming(local.value);

@@ -166,9 +166,9 @@ TEST_F(FormatCheckTest, EachSideFindsAMemberThroughItsOwnNamesMap) {
   // clang-format on
 }
 
-// The check looks members up through a copy of the entry's names handle, and makes both lookups
-// of a member before it tests either: a handle without a map body gets one from its lookup.
-TEST_F(FormatCheckTest, OnlyTheValuesLookupLeavesATrace) {
+// The check looks members up through a copy of the entry's names handle, and lookups only read:
+// neither the registered handle nor the value's gets a map body from a check.
+TEST_F(FormatCheckTest, ChecksGiveNoHandleAMapBody) {
   NamedValue bodyless;
   bodyless.value = Table("B", {"a"}).value;
   VDTAddFormat(&bodyless, 0);
@@ -182,7 +182,7 @@ TEST_F(FormatCheckTest, OnlyTheValuesLookupLeavesATrace) {
   VDTAddFormat(&emptyMap, 0);
   ASSERT_EQ(*bodyless.names, nullptr);
   EXPECT_FALSE(VDTCheckFormat("B", &bodyless));
-  EXPECT_NE(*bodyless.names, nullptr) << "the value's lookup ran although the format's fails";
+  EXPECT_EQ(*bodyless.names, nullptr) << "the value's handle got no map body";
 }
 
 }  // namespace
