@@ -13,8 +13,27 @@ class AString;
 struct NamedValue;
 struct SIMapBody;
 // A name map handle: the address of a handle cell, a pointer-sized word holding the address of
-// the map body (null until the handle is first used).
+// the map body (null until the handle is first inserted into).
 using SIMap = SIMapBody**;
+
+// A presence query, which SIMapFind takes in place of a handle: `taggedBody` is the word of the
+// handle to be asked (a body address, which is never null here) with its lowest bit set. Bodies
+// are aligned to at least two bytes, so no handle's word has that bit. SIMapFind then answers 1
+// and writes the key's value into `value` when the map holds the key, and 0 (writing nothing)
+// when it does not: a stored -1 and a missing key are told apart in one call, without writing to
+// the map. varok::FindName (varok/name_map.h) makes such queries.
+struct SIMapQuery {
+  static constexpr uintptr_t kTag = 1;
+  SIMapBody* taggedBody;
+  int32_t value;
+
+  // The query of `body`, the non-null word of a handle.
+  static SIMapQuery Of(SIMapBody* body) noexcept {
+    return {reinterpret_cast<SIMapBody*>(reinterpret_cast<uintptr_t>(body) | kTag), -1};
+  }
+  // The address to pass to SIMapFind in place of a handle.
+  SIMap AsHandle() noexcept { return &taggedBody; }
+};
 
 extern "C" {
 
@@ -40,28 +59,34 @@ VRK_API IVarDataRaw* NewRawGuts(const void* bytes, uint32_t length);
 // low 16 bits of each label.
 VRK_API IVarDataCell* NewCellGuts(int32_t labelA, int32_t labelB, const VarData* value);
 
-// --- name maps: case-insensitive AString keys to int32 values, copy-on-write. Handles that
-// --- share a body must be used by one thread at a time.
+// --- name maps: case-insensitive AString keys to int32 values, copy-on-write. Any number of
+// --- threads may look names up through, copy and destroy handles that share one body; a thread
+// --- that inserts through a handle or destroys it has that handle to itself. A map keeps its own
+// --- copy of every key's characters, never a share of the caller's buffer.
 
 // A new handle without a body, or null when no handle cell can be allocated.
 VRK_API SIMap SIMapCreate();
-// Inserts a copy of *key with `value`, unless an equal key (ignoring case) is present, which
-// then keeps its value and spelling. Detaches a private body first when the body is shared.
-// When memory runs out the handle keeps a consistent body, and: on Linux std::bad_alloc reaches
-// the caller; on Windows the process ends, since no exception can leave the self-contained
-// varok.dll (it has its own unwinder).
+// Inserts a copy of the characters of *key with `value`, unless an equal key (ignoring case) is
+// present, which then keeps its value and spelling and changes nothing. Otherwise the handle
+// first gets a body of its own (a private copy when its body is shared). When memory runs out
+// the handle keeps a consistent body, and std::bad_alloc reaches the caller on Linux and on
+// 64-bit Windows (where a module of an MSVC-ABI compiler cannot catch it as std::bad_alloc: the
+// two run-times raise different exceptions); on 32-bit Windows the process ends, since no
+// exception can leave the self-contained varok.dll there (its unwinder knows only its frames).
 VRK_API void SIMapInsert(SIMap map, const AString* key, int32_t value);
-// The value stored under *key (ignoring case), or -1 (also for a stored -1: varok::FindName in
-// varok/name_map.h tells the two apart). A handle without a body gets an empty one.
+// The value stored under *key (ignoring case), or -1 (also for a stored -1); a handle without a
+// body answers -1 and stays without one. Given a SIMapQuery's address (AsHandle) in place of a
+// handle, answers 1 and fills in the value when the map holds *key, else 0. Reads only, from
+// any number of threads at once; EntryTable slot 12 is this function.
 VRK_API int32_t SIMapFind(SIMap map, const AString* key);
-// The number of entries.
+// The number of entries; 0 for a handle without a body, which stays without one.
 VRK_API uint32_t SIMapSize(SIMap map);
 // A new handle sharing the body of `map` (one small allocation), or null.
 VRK_API SIMap SIMapCopy(SIMap map);
 // Destroys the handle; the body goes with its last handle. Null does nothing.
-// The other five take a live handle (and a key that is not null): a null one ends the process
-// with a message naming the function in checked builds of the library, and is not tested
-// otherwise.
+// The other five take a live handle (and a key that is not null), and only SIMapFind a query in
+// its place: a null handle, or a query given to another, ends the process with a message naming
+// the function in checked builds of the library, and is not tested otherwise.
 VRK_API void SIMapDestroy(SIMap map);
 
 // --- thread registry ------------------------------------------------------------------------
