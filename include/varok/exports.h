@@ -120,19 +120,33 @@ VRK_API void RegisterThreadHandle(HANDLE thread);
 VRK_API void UnregisterThreadHandle(HANDLE thread, uint32_t threadId);
 
 // --- formats: any thread, at any time; checks run side by side, the other three take turns ---
+// --- A check sees the registry before or after a change, never half of it. A guts method that
+// --- runs during a check may check a value itself (the nested check reads under the outer one's
+// --- hold, also while a registration waits); Start, Add and Clear from there would wait for the
+// --- check they run in: they are refused and change nothing (checked builds end the process).
+// --- The registry keeps its own key texts and names handles; a prototype shares the guts of
+// --- the value registered. Entries still registered when the library unloads are released if
+// --- they hold only the library's own guts, and left as they are if they hold any other
+// --- module's guts anywhere, whose code may be gone by then.
 
 // Counts one more user of the format registry.
 VRK_API void VDTStartFormats();
 // Registers (or replaces, names ignoring case) the format named by the value's header, keeping
-// a copy of the value (sharing its guts) and of its names map. Only the low byte of
-// `acceptEmpty` is read.
+// a copy of the value that shares its guts, and a copy of its names handle (names added through
+// the caller's handle later do not reach it). Only the low byte of `acceptEmpty` is read. Any
+// number of threads may register one value at once, and copy or drop it meanwhile.
+// The rule for a table registered this way: its sequences are the format's, so a SetAt on the
+// table or on any sequence in it changes the format, and must not run while any thread may check
+// against it (the check reads the sequences in place); change it only while no check can run, or
+// register a copy of its own instead (varok::RegisterFormat registers a varok::DeepCopy).
 VRK_API void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty);
 // True when *value has the layout of the format registered as `name`: the same format name
 // (ignoring case), every member of the format in both names maps, and in each of the format's
 // records a member value of the same kind (a missing one in the format accepts any). False for
 // an unregistered name, and false when anything inside the check fails (memory runs out, a
 // client's guts raises). Neither argument may be null (checked builds of the library end the
-// process with a message); nothing is changed.
+// process with a message). Nothing is written: a names handle without a body stays without one,
+// so one value may be checked on any number of threads at once.
 VRK_API bool VDTCheckFormat(const char* name, const NamedValue* value);
 // Counts one user less; the registry is emptied when the count becomes 0. Without a matching
 // VDTStartFormats (the count is 0) it does nothing.

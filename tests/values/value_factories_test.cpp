@@ -159,7 +159,7 @@ constexpr uint16_t kClientSequenceKind = GutsFlag | IndexFlag | 0x20;
 void ExpectDeepCopy(const VarData& original, const VarData& copy, const std::string& at) {
   ASSERT_EQ(copy.type, original.type) << at;
   if (!original.Guts()) {
-    EXPECT_EQ(copy.payload.bits, original.payload.bits) << at;
+    EXPECT_EQ(uint64_t{copy.payload.bits}, uint64_t{original.payload.bits}) << at;
     return;
   }
   if (const GutsPtr<IVarDataSequence> source = AsSequence(original)) {
