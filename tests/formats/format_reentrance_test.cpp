@@ -10,12 +10,13 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <utility>
 
+#include "formats/forwarding_sequence.h"
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
 #include "varok/debug_check.h"
 #include "varok/named_value.h"
-#include "varok/sequence_slots.h"
 
 namespace varok {
 namespace {
@@ -23,54 +24,14 @@ namespace {
 using namespace varok_test;
 using FormatReentrance = RegistryTest;
 
-// A client's record: forwards to one of the library's sequences, and runs `onRead` the first time
-// the check reads one of its elements.
-class CallingRecord final : public SequenceSlots<CallingRecord> {
- public:
-  CallingRecord(const VarData& inner, std::function<void()> onRead)
-      : inner_(inner), onRead_(std::move(onRead)) {}
-  HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IVarDataGuts || iid == IID_IVarDataSequence) {
-      *out = static_cast<IVarDataSequence*>(this);
-      AddRef();
-      return kS_OK;
-    }
-    *out = nullptr;
-    return kE_NOINTERFACE;
-  }
-  uint32_t VRK_STDCALL AddRef() override { return ++count_; }
-  uint32_t VRK_STDCALL Release() override {
-    const uint32_t remaining = --count_;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
-  bool VRK_STDCALL ToBool() override { return false; }
-  double VRK_STDCALL ToDouble() override { return 0; }
-  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
-  VarData ElementAt(uint32_t index) {
-    if (onRead_) {
-      const std::function<void()> once = std::move(onRead_);
-      onRead_ = nullptr;
-      once();
-    }
-    return Inner()->GetAt(index);
-  }
-  void StoreAt(uint32_t index, VarData& value) { Inner()->SetAt(index, value); }
-  uint32_t VRK_STDCALL Count() override { return Inner()->Count(); }
-  IVarDataSequence* VRK_STDCALL Clone() override { return nullptr; }
-
- private:
-  ~CallingRecord() = default;
-  IVarDataSequence* Inner() const { return static_cast<IVarDataSequence*>(inner_.Guts()); }
-  VarData inner_;
-  std::function<void()> onRead_;
-  std::atomic<uint32_t> count_{1};
-};
-
-// A table of format "N" (member m) whose one record is a CallingRecord holding a double for m.
+// A table of format "N" (member m) whose one record, holding a double for m, is a client's
+// sequence: `onRead` runs the first time the check reads one of its elements.
 NamedValue CallingTable(std::function<void()> onRead) {
+  auto once = [onRead = std::move(onRead)](uint32_t) mutable {
+    if (onRead) std::exchange(onRead, nullptr)();
+  };
   const VarData record =
-      VarData::Adopt(KindSequence, new CallingRecord(Record({Double(1)}), std::move(onRead)));
+      VarData::Adopt(KindSequence, new ForwardingSequence(Record({Double(1)}), std::move(once)));
   return Named(Sequence({Sequence({Ansi("N"), Ansi("m")}), record}), {{"m", 0}});
 }
 
