@@ -206,6 +206,9 @@ TEST_F(SIMapTest, CopiesShareTheBodyUntilAnInsertionThroughEither) {
   Map copy(SIMapCopy(source.handle()));
   EXPECT_EQ(copy.body(), source.body());
   EXPECT_EQ(copy.Find("A"), 1);
+  copy.Insert("A", 5);  // a key that is there already changes nothing
+  EXPECT_EQ(copy.body(), source.body()) << "no private copy for an insertion that adds nothing";
+  EXPECT_EQ(copy.Find("a"), 1);
 
   copy.Insert("b", 2);
   EXPECT_NE(copy.body(), source.body());
