@@ -95,28 +95,35 @@ VRK_API void SIMapDestroy(SIMap map);
 VRK_API void ThreadStartup();
 // On the call that ends the outermost pair: closes the registry, waits until every accepted
 // registration is unregistered and every registered thread has ended, and closes their handles.
+// A registered handle of the calling thread itself (unregistered by itself) is closed without a
+// wait. The caller must hold no outstanding registration of its own.
 VRK_API void ThreadCleanup();
 // Hands a thread handle to the registry, which closes it exactly once whatever becomes of the
 // registration (the caller no longer closes it). Accepted while open: closed by the matching
 // unregistration from another thread, or after the thread's own unregistration once it has ended
 // (by a later sweep or the final cleanup). Refused while closed (before the first ThreadStartup, or
-// from the final ThreadCleanup on): closed by the matching unregistration or by a sweep once the
-// thread has ended, or here when the thread has unregistered itself already. Every call, accepted
-// or refused, must be matched by exactly one UnregisterThreadHandle, or the final ThreadCleanup may
-// wait for ever. A thread's own unregistration may come first: it is kept and matched here, and
-// forgotten once the thread has ended without a registration. (Or start the thread suspended and
-// register it before it runs.)
-// Handle values: a closed handle's value may be handed out again at once, so the registry ties
-// each handle to the id of the thread it names (asked of the handle here) and keeps a handle of
-// that thread open for as long as it keeps a record of it. It closes or waits for a handle only
-// while the handle still names the thread recorded for it.
+// from the final ThreadCleanup on): kept open until the matching unregistration closes it, however
+// long ago its thread ended; or closed here when the thread has unregistered itself already.
+// Every call, accepted or refused, must be matched by exactly one UnregisterThreadHandle, or the
+// final ThreadCleanup may wait for ever (and a refused handle stays open). A thread's own
+// unregistration may come first: it is kept and matched here, also after the thread has ended,
+// for as long as the handle it named still names it; it is forgotten once the thread has ended
+// and that handle is closed. (Or start the thread suspended and register it before it runs.)
+// A pseudo-handle (GetCurrentThread()) is ignored: it names whichever thread uses it, so nothing
+// is kept, counted, awaited or closed; register a real handle (DuplicateHandle of it) instead.
+// Handle values: a closed handle's value, and the id of a thread whose handles are all closed,
+// may be handed out again at once, so the registry ties each handle to the id of the thread it
+// names (asked of the handle here) and keeps a handle of that thread open for as long as it keeps
+// a record of it, until every call that may still come for it has come. It closes or waits for
+// a handle only while the handle still names the thread recorded for it.
 VRK_API void RegisterThreadHandle(HANDLE thread);
 // Matches one registration. From another thread: waits for the thread to end and closes its
 // handle. From the thread itself (threadId is the caller's): marks it finished; a later sweep or
-// the final cleanup closes the handle. It must be the thread's last use of its handle. A handle
-// the registry has closed already (after the thread's own unregistration, say) is left alone:
-// whatever its value names now is neither waited for nor closed, and nothing is counted. A
-// handle the registry was never given is waited for and closed while it names thread threadId.
+// the final cleanup closes the handle. It must be the thread's last use of its handle, and name
+// the handle its creator registers. A handle the registry has closed already (after the thread's
+// own unregistration, say) is left alone: whatever its value names now is neither waited for nor
+// closed, and nothing is counted. A handle the registry was never given is waited for and closed
+// while it names thread threadId. A pseudo-handle matches nothing and is left alone.
 VRK_API void UnregisterThreadHandle(HANDLE thread, uint32_t threadId);
 
 // --- formats: any thread, at any time; checks run side by side, the other three take turns ---

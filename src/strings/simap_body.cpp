@@ -44,8 +44,7 @@ void InsertThroughHandle(SIMap map, const AString& key, int32_t value) {
     return;
   }
   // Shared: the private copy is completed before the handle lets go of the shared body, so a
-  // failure part-way leaves the handle on the shared body with its entries as they were. The
-  // copied keys share the map's own buffers, counted atomically.
+  // failure part-way leaves the handle on the shared body with its entries as they were.
   std::unique_ptr<SIMapBody> own(new SIMapBody());
   own->entries = body->entries;
   own->InsertAt(own->Locate(caller), caller, value);

@@ -4,13 +4,14 @@
 // while the body exists; entries are never changed while shareCount is above 1. The count is
 // atomic, so handles that share a body may be copied, read and destroyed on any threads; a thread
 // that inserts through a handle (or destroys it) has that handle to itself. The entries' keys are
-// the map's own texts, never shares of a caller's: the library counts no buffer of a caller's.
+// the map's own texts, shared with nobody: the map counts no buffer, a caller's or its own.
 #ifndef VAROK_SRC_STRINGS_SIMAP_BODY_H
 #define VAROK_SRC_STRINGS_SIMAP_BODY_H
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "frame/allocation.h"
 #include "strings/key_prefix.h"
@@ -30,17 +31,21 @@ struct SIMapBody : SeamAllocated {
     KeyPrefix prefix;
   };
 
-  // An entry's key: a text of the map's own with the characters of the inserted key (the first
-  // spelling is the one kept), and the comparison's view of its first 16 characters. That view
-  // lies in the tree's node, so that comparisons on the way down decide without reading the
-  // key's buffer elsewhere in memory, and for keys of up to 16 characters never read it. Copies
-  // of an entry (a body's copy of another's entries) share the map's buffer by the AString rules.
+  // The characters of an entry's key: the map's own, from the seam. Keys of up to 15
+  // characters lie in the text object itself, so copying the entries for a detached body copies
+  // them in place, and a longer one is copied whole; no text is shared, so none is counted.
+  using KeyText = std::basic_string<char, std::char_traits<char>, SeamAllocator<char>>;
+
+  // An entry's key: the comparison's view of its first 16 characters, and the characters of the
+  // inserted key (the first spelling is the one kept). The view comes first, right after the
+  // tree's links in the node, so that comparisons on the way down read one stretch of memory per
+  // node and decide there, for keys of up to 16 characters without reading the text at all.
   struct EntryKey {
-    explicit EntryKey(const CallerKey& key) : prefix(key.prefix) {
-      text.Assign(key.chars, key.length);
-    }
-    AString text;
+    explicit EntryKey(const CallerKey& key) : prefix(key.prefix), text(key.chars, key.length) {}
+    const char* Chars() const noexcept { return text.data(); }
+    uint32_t Length() const noexcept { return static_cast<uint32_t>(text.size()); }
     KeyPrefix prefix;
+    KeyText text;
   };
 
   // Orders the entries' keys with AString's ordering (letter case ignored, shorter first) and
@@ -48,7 +53,7 @@ struct SIMapBody : SeamAllocated {
   struct KeyOrder {
     using is_transparent = void;
     bool operator()(const EntryKey& a, const EntryKey& b) const {
-      return ComparePrefixed(a.text, a.prefix, b.text.CStr(), b.text.Length(), b.prefix) < 0;
+      return ComparePrefixed(a, a.prefix, b.Chars(), b.Length(), b.prefix) < 0;
     }
     bool operator()(const EntryKey& entry, const CallerKey& key) const {
       return Against(entry, key) < 0;
@@ -57,7 +62,7 @@ struct SIMapBody : SeamAllocated {
       return Against(entry, key) > 0;
     }
     static int32_t Against(const EntryKey& entry, const CallerKey& key) {
-      return ComparePrefixed(entry.text, entry.prefix, key.chars, key.length, key.prefix);
+      return ComparePrefixed(entry, entry.prefix, key.chars, key.length, key.prefix);
     }
   };
 

@@ -242,11 +242,7 @@ TEST_F(AllocationFailure, NameMapHandlesAreNullOrUsable) {
 TEST_F(AllocationFailure, FailedInsertionsRaiseAndLeaveTheMapAsItWas) {
   if (VRK_PLATFORM_WINDOWS) GTEST_SKIP() << "on Windows an exception does not leave varok.dll";
   SIMap map = SIMapCreate();
-  // The map's copy of a key of 31 characters needs exactly the rounded size: no allocation of
-  // its buffer fails without the insertion raising (a shorter key's buffer falls back to the
-  // exact size).
-  AString width("Width"), height("Height_of_thirty_one_characters");
-  static_assert(sizeof "Height_of_thirty_one_characters" == 32, "31 characters");
+  AString width("Width"), height("Height");
   SIMapInsert(map, &width, 1);
   SIMap shared = SIMapCopy(map);  // the next insertion through `map` must detach a private body
   SweepAllocationFailures("SIMapInsert", [&](FailingAllocations& failing) {

@@ -83,10 +83,11 @@ NamedValue OrderTable() {
   return BuildTable("Order", {"item", "qty", "price"}, {{"pen", 3, 1.5}, {"ink", 1, 7.25}});
 }
 
-// Lookups of present and absent names in one const table and one const NameMap: none of them
-// may write anything that the others read.
+// Lookups of present and absent names in one const table, one whose names handle has no body,
+// and one const NameMap: none of them may write anything that the others read.
 TEST_F(AcrossThreads, OneConstTableIsReadByNameOnEveryThread) {
   const NamedValue table = OrderTable();
+  const NamedValue bare;  // its names handle has no body
   NameMap filling{"item", "qty", "price"};
   filling.Insert("unset", -1);
   const NameMap& names = filling;
@@ -105,11 +106,15 @@ TEST_F(AcrossThreads, OneConstTableIsReadByNameOnEveryThread) {
       faults.Expect(t, unset.found && unset.index == -1, "NameMap::Find of a stored -1");
       faults.Expect(t, names.Find("item").index == 0, "NameMap::Find item");
       faults.Expect(t, !names.Find("discount"), "NameMap::Find discount");
+      faults.Expect(t, bare.MemberIndex("item") == -1, "MemberIndex without a body");
+      faults.Expect(t, SIMapSize(bare.names) == 0, "SIMapSize without a body");
+      faults.Expect(t, !FindMember(bare, "item"), "FindMember without a body");
     }
   });
   faults.Report();
   EXPECT_EQ(SIMapSize(table.names), 3u);
   EXPECT_EQ(names.Size(), 4u);
+  EXPECT_EQ(*bare.names, nullptr) << "no lookup gave the handle a body";
 }
 
 // Each thread copies one table again and again, reads its copy, sometimes inserts a name into it

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hand_made_text.h"
@@ -18,7 +19,6 @@ namespace varok {
 namespace {
 
 using varok_test::HandMadeText;
-using varok_test::ShareCountOf;
 
 // A handle that is destroyed with its scope.
 class Map {
@@ -58,7 +58,7 @@ TEST_F(SIMapTest, KeysDifferingInCaseAreOneKeyThatKeepsTheFirstSpellingAndValue)
 }
 
 // The map's own text of `key` in `body` (which must hold it).
-const AString& StoredKey(const SIMapBody* body, const char* key) {
+const SIMapBody::KeyText& StoredKey(const SIMapBody* body, const char* key) {
   const AString text(key);
   const auto entry = body->entries.find(SIMapBody::CallerKey(text));
   EXPECT_NE(entry, body->entries.end()) << key;
@@ -109,12 +109,10 @@ TEST_F(SIMapTest, TheMapKeepsItsOwnCopyOfEachKey) {
       SIMapInsert(map.handle(), &key.text(), 7);
       EXPECT_EQ(key.count(), count) << "no share of the caller's buffer";
       EXPECT_EQ(SIMapFind(map.handle(), &key.text()), 7);
-      const AString& stored = StoredKey(map.body(), "height");
-      EXPECT_NE(stored.CStr(), key.text().CStr());
-      EXPECT_EQ(ShareCountOf(stored), 0);
+      EXPECT_NE(StoredKey(map.body(), "height").data(), key.text().CStr());
     }
     EXPECT_EQ(map.Find("HEIGHT"), 7);
-    EXPECT_STREQ(StoredKey(map.body(), "height").CStr(), "Height");
+    EXPECT_EQ(StoredKey(map.body(), "height"), "Height");
   }
   // A key with a NUL inside is stored with all of its characters (its length, not its CStr).
   Map map;
@@ -123,24 +121,9 @@ TEST_F(SIMapTest, TheMapKeepsItsOwnCopyOfEachKey) {
   SIMapInsert(map.handle(), &withNul, 1);
   EXPECT_EQ(SIMapFind(map.handle(), &withNul), 1);
   EXPECT_EQ(map.Find("ab"), -1);
-  const AString& stored = map.body()->entries.find(SIMapBody::CallerKey(withNul))->first.text;
-  ASSERT_EQ(stored.Length(), 5u);
-  EXPECT_EQ(std::memcmp(stored.CStr(), "ab\0cd", 6), 0);
-}
-
-// A body's copy of another's entries shares the map's own key buffers, by their counts.
-TEST_F(SIMapTest, ADetachedBodySharesTheMapsKeyBuffers) {
-  Map map;
-  map.Insert("alpha", 1);
-  const AString& original = StoredKey(map.body(), "alpha");
-  {
-    Map copy(SIMapCopy(map.handle()));
-    copy.Insert("beta", 2);
-    ASSERT_NE(copy.body(), map.body());
-    EXPECT_EQ(StoredKey(copy.body(), "alpha").CStr(), original.CStr());
-    EXPECT_EQ(ShareCountOf(original), 1);
-  }
-  EXPECT_EQ(ShareCountOf(original), 0) << "the copy's body gave its share back";
+  const SIMapBody::KeyText& stored =
+      map.body()->entries.find(SIMapBody::CallerKey(withNul))->first.text;
+  EXPECT_EQ(stored, std::string_view("ab\0cd", 5));
 }
 
 // Lookups and sizes only read: a handle without a body stays without one, also a copy of one.
@@ -206,6 +189,9 @@ TEST_F(SIMapTest, CopiesShareTheBodyUntilAnInsertionThroughEither) {
   Map copy(SIMapCopy(source.handle()));
   EXPECT_EQ(copy.body(), source.body());
   EXPECT_EQ(copy.Find("A"), 1);
+  copy.Insert("A", 5);  // a key that is there already changes nothing
+  EXPECT_EQ(copy.body(), source.body()) << "no private copy for an insertion that adds nothing";
+  EXPECT_EQ(copy.Find("a"), 1);
 
   copy.Insert("b", 2);
   EXPECT_NE(copy.body(), source.body());
@@ -270,24 +256,17 @@ constexpr bool kExceptionsLeaveTheLibrary = !(VRK_PLATFORM_WINDOWS && VRK_TARGET
 
 // Fails the allocations of an insertion from each one on, through a handle alone on its body,
 // through one that shares it, and through one without a body. Each failure raises std::bad_alloc
-// and leaves every handle with its entries, and every key buffer with its count, as they were.
+// and leaves every handle with its entries as they were.
 TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
   if (kExceptionsLeaveTheLibrary == false)
     GTEST_SKIP() << "std::bad_alloc cannot leave 32-bit varok.dll";
+  // A key too long to lie in its text object: a copy of the entries needs memory for its text.
+  const char* const kLongKey = "a_key_of_more_than_fifteen_characters";
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared body" : "own body");
     Map map;
-    for (const char* key : {"alpha", "beta", "gamma", "delta", "Crowded"})
+    for (const char* key : {"alpha", "beta", "gamma", "delta", kLongKey})
       map.Insert(key, static_cast<int32_t>(std::strlen(key)));
-    // 254 other bodies copied from this one share its key buffers, which are then full: a
-    // further copy of the entries must copy each key's text, which needs memory too.
-    std::vector<std::unique_ptr<Map>> crowd;
-    for (int i = 0; i < AString::kMostShares; ++i) {
-      crowd.push_back(std::make_unique<Map>(SIMapCopy(map.handle())));
-      crowd.back()->Insert(std::to_string(i).c_str(), i);
-    }
-    const AString& crowded = StoredKey(map.body(), "crowded");
-    ASSERT_EQ(ShareCountOf(crowded), AString::kMostShares);
     auto other = std::make_unique<Map>(shared ? SIMapCopy(map.handle()) : SIMapCreate());
     SIMapBody* body = map.body();
 
@@ -305,20 +284,19 @@ TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
         EXPECT_EQ(map.Size(), 5u);
         EXPECT_EQ(SIMapFind(map.handle(), &key), -1);
         EXPECT_EQ(map.Find("gamma"), 5);
-        EXPECT_EQ(map.Find("crowded"), 7);
-        EXPECT_EQ(ShareCountOf(crowded), AString::kMostShares);
+        EXPECT_EQ(map.Find(kLongKey), static_cast<int32_t>(std::strlen(kLongKey)));
         continue;
       }
       break;
     }
     vrk_testing_FailAllocations(0, 0);
-    // Own body: the entry and its key. Shared: also the body, five entries and five key texts.
-    EXPECT_GE(failures, shared ? 13u : 2u);
+    // Own body: the entry and its key's text. Shared: also the body, five entries and the long
+    // key's text.
+    EXPECT_GE(failures, shared ? 9u : 2u);
     EXPECT_EQ(map.Size(), 6u);
     EXPECT_EQ(SIMapFind(map.handle(), &key), 1);
     if (shared) {
       EXPECT_EQ(SIMapFind(other->handle(), &key), -1);
-      EXPECT_NE(StoredKey(map.body(), "crowded").CStr(), crowded.CStr()) << "a full buffer";
     }
     other.reset();
   }

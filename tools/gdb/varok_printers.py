@@ -392,8 +392,10 @@ class SIMapPrinter:
         if self.body is None:
             return
         for key, value in map_entries(self.body):
-            length = int(key["length_"])
-            yield "key", key["chars_"].lazy_string(length=length) if length else gdb.Value("")
+            # The key's text is the map's own std::basic_string: its length, and its characters.
+            length = int(key["_M_string_length"])
+            chars = key["_M_dataplus"]["_M_p"]
+            yield "key", chars.lazy_string(length=length) if length else gdb.Value("")
             yield "value", value
 
     def display_hint(self):
