@@ -109,8 +109,10 @@
 //                                 structure; the argument is the address of a temporary that the
 //                                 caller destroys.
 //   VRK_C_SLOTS_ITANIUM_ADDRESS   64-bit Linux: the result address is the first argument, before
-//                                 `this`, and is answered (a C function would answer a 12-byte
-//                                 structure in registers instead); the argument as above.
+//                                 `this`, and is answered; the argument as above. Written out as
+//                                 an address: a C function answering the structure is called the
+//                                 same way only because its payload is unaligned (SysV's MEMORY
+//                                 class), not as a rule of the ABI for 12-byte structures.
 #define VRK_C_SLOTS_MSVC 1
 #define VRK_C_SLOTS_ITANIUM_RETURNED 2
 #define VRK_C_SLOTS_ITANIUM_ADDRESS 3
