@@ -354,6 +354,14 @@ VRK_C_CHECK(offsetof(VrkAString, chars) == sizeof(void*) + 1, astring_chars_afte
 
 // A name map handle: the address of a pointer-sized cell holding the map body's address.
 typedef struct VrkSIMapBody** VrkSIMap;
+// A presence query, passed to SIMapFind (by the address of its first member) in place of a
+// handle: the body's address with its lowest bit set, then the value that SIMapFind fills in
+// when it answers 1 (the map holds the key); 0: it does not. The layout of varok::SIMapQuery.
+typedef struct VrkSIMapQuery {
+  struct VrkSIMapBody* taggedBody;
+  int32_t value;
+} VrkSIMapQuery;
+#define VRK_SIMAP_QUERY_TAG ((uintptr_t)1)
 
 #pragma pack(push, 4)
 // A table value and the map of its member names to member indexes (varok/named_value.h has the
@@ -996,28 +1004,22 @@ static inline bool vrk_name_map_insert(VrkSIMap map, const char* name, int32_t v
   return true;
 }
 // The value stored under `name` (letter case ignored) into *index; false, *index = -1, when the
-// map does not hold the name (or no key text could be made). A stored -1 is found: only when
-// SIMapFind answers -1 is a copy of the handle asked whether inserting would add an entry.
+// map does not hold the name, the handle has no body yet (or is null), or no key text could be
+// made. A stored -1 is found: one SIMapFind with a presence query, which reads the map and
+// nothing else.
 static inline bool vrk_name_map_find(VrkSIMap map, const char* name, int32_t* index) {
   VrkAString key;
-  VrkSIMap probe;
-  bool stored = false;
+  VrkSIMapQuery query;
+  bool found;
   *index = -1;
+  if (!map || !*map) return false;
   if (!vrk_astring_make(&key, name)) return false;
-  *index = SIMapFind(map, &key);
-  if (*index != -1) {
-    vrk_astring_destroy(&key);
-    return true;
-  }
-  probe = SIMapCopy(map);
-  if (probe) {
-    const uint32_t before = SIMapSize(probe);
-    SIMapInsert(probe, &key, -1);  // an equal key keeps its entry: the size tells
-    stored = SIMapSize(probe) == before;
-    SIMapDestroy(probe);
-  }
+  query.taggedBody = (struct VrkSIMapBody*)((uintptr_t)*map | VRK_SIMAP_QUERY_TAG);
+  query.value = -1;
+  found = SIMapFind(&query.taggedBody, &key) == 1;
   vrk_astring_destroy(&key);
-  return stored;
+  if (found) *index = query.value;
+  return found;
 }
 
 // --- tables

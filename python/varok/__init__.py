@@ -384,19 +384,16 @@ class NameMap(_Owner):
         lib.SIMapInsert(self._handle, ctypes.byref(key.string), value)
 
     def find(self, name):
-        """The value stored under `name`, or None when the map does not hold it."""
+        """The value stored under `name`, or None when the map does not hold it (a stored -1 is
+        found): one presence query, which reads the map and nothing else."""
+        body = ctypes.c_void_p.from_address(self._handle).value
+        if not body:
+            return None  # a handle without a body holds no names
         key = _b.Key(name)
-        value = lib.SIMapFind(self._handle, ctypes.byref(key.string))
-        if value != -1:
-            return value
-        probe = lib.SIMapCopy(self._handle)  # would an insert add an entry? its size tells
-        if not probe:
-            raise MemoryError("varok: no map handle")
-        before = lib.SIMapSize(probe)
-        lib.SIMapInsert(probe, ctypes.byref(key.string), -1)
-        stored = lib.SIMapSize(probe) == before
-        lib.SIMapDestroy(probe)
-        return -1 if stored else None
+        query = _b.SIMapQuery(body | _b.SIMapQuery.TAG, -1)
+        if lib.SIMapFind(ctypes.addressof(query), ctypes.byref(key.string)) != 1:
+            return None
+        return query.value
 
     def __len__(self):
         return lib.SIMapSize(self._handle)

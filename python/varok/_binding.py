@@ -53,6 +53,14 @@ class NamedValue(ctypes.Structure):
     _fields_ = [("value", VarData), ("names", ctypes.c_void_p)]
 
 
+class SIMapQuery(ctypes.Structure):
+    """A presence query, passed to SIMapFind in place of a handle: the map body's address with its
+    lowest bit set, then the value SIMapFind fills in when it answers 1 (the map holds the key)."""
+    _fields_ = [("tagged_body", ctypes.c_void_p), ("value", ctypes.c_int32)]
+
+    TAG = 1
+
+
 assert ctypes.sizeof(VarData) == 12 and VarData.payload.offset == 4
 assert ctypes.sizeof(AString) == 9 + 2 * ctypes.sizeof(ctypes.c_void_p)
 assert ctypes.sizeof(NamedValue) == 12 + ctypes.sizeof(ctypes.c_void_p)
