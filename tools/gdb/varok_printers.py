@@ -342,6 +342,13 @@ class AStringPrinter:
         return "%s (%s)" % (text, "never shared" if count == 255 else "share count %d" % count)
 
 
+def count_of(field):
+    """An integer count, stored plain or as a std::atomic (whose value is its member _M_i)."""
+    if field.type.strip_typedefs().code == gdb.TYPE_CODE_STRUCT:
+        field = field["_M_i"]
+    return int(field)
+
+
 def map_entries(body):
     """The (key text, value) pairs of a map body's ordered tree, in order, key texts as they
     are stored. Walks the tree by its links: from the leftmost node, each successor."""
@@ -394,7 +401,7 @@ class SIMapPrinter:
         try:
             body = body.dereference()
             size = int(body["entries"]["_M_t"]["_M_impl"]["_M_node_count"])
-            shares = int(body["shareCount"])
+            shares = count_of(body["shareCount"])
         except gdb.error:  # the body's type is not known: a library without debug information
             return "SIMap body 0x%x" % address, None
         shared = ", body shared by %d handles" % shares if shares != 1 else ""
@@ -407,8 +414,10 @@ class SIMapPrinter:
         if self.body is None:
             return
         for key, value in map_entries(self.body):
-            length = int(key["length_"])
-            yield "key", key["chars_"].lazy_string(length=length) if length else gdb.Value("")
+            # The key's text is the map's own std::basic_string: its length, and its characters.
+            length = int(key["_M_string_length"])
+            chars = key["_M_dataplus"]["_M_p"]
+            yield "key", chars.lazy_string(length=length) if length else gdb.Value("")
             yield "value", value
 
     def display_hint(self):
