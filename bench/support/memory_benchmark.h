@@ -1,9 +1,10 @@
 // Memory comparisons: what each live value costs, the library's beside the standard alternatives,
 // in bytes of the C run-time's heap (its own statistics, support/<platform>/heap_in_use.h: each
 // block with its header and rounding) plus the bytes of the value's handle wherever its holder
-// keeps it. A comparison holds many values at once (100,000: a page or the allocator's caches are
-// then a fraction of a byte per value) and reports, per alternative, as counters of the run's
-// JSON output:
+// keeps it. A round holds many values at once (100,000), then twice as many, and takes what the
+// second 100,000 add: the heap bytes each further value takes, without what the heap takes or
+// gives once per round. A comparison reports, per alternative, as counters of the run's JSON
+// output:
 //   "heap:<alternative>"    heap bytes per value, the median of a few rounds
 //   "handle:<alternative>"  the handle's own bytes (a VarData's 12, a std::string's 32)
 //   "bytes:<alternative>"   the two together
@@ -52,9 +53,9 @@ struct MemorySummary {
   std::vector<double> handleBytes;  // per value
 };
 
-// Holds `values` values of each alternative in turn, a few rounds each, and reads the heap before
-// and after. Raises std::runtime_error when an alternative leaves heap bytes behind once its
-// values are gone (a leak would otherwise pass for a cheap value).
+// Holds `values`, then 2 * `values` values of each alternative in turn, a few rounds each, and
+// reads the heap before and after. Raises std::runtime_error when an alternative leaves heap bytes
+// behind once its values are gone (a leak would otherwise pass for a cheap value).
 MemorySummary MeasureMemory(const std::vector<HeldValues>& alternatives, size_t values);
 
 // Registers the comparison `name` of `values` values (records, for a table) per alternative;
