@@ -5,12 +5,18 @@
 // check values in a loop) keep a writer out for good. Here a writer first announces itself; a
 // reader that sees the announcement queues behind the writer instead of joining the readers.
 // Readers with no writer about take only the shared lock: no reader waits for another reader.
+// The shared lock is the platform's own slim lock (SRWLOCK on Windows) rather than the C++
+// run-time's shared mutex, which on Windows is built over the threads library's emulation of
+// POSIX locks: the test of this class once saw a reader beside a writer there, on a heavily
+// loaded Wine, in a run that no later one repeated.
 #ifndef VAROK_SRC_FRAME_WRITER_FIRST_SHARED_MUTEX_H
 #define VAROK_SRC_FRAME_WRITER_FIRST_SHARED_MUTEX_H
 
 #include <atomic>
 #include <mutex>
 #include <shared_mutex>
+
+#include "platform/platform.h"
 
 namespace varok {
 
@@ -46,7 +52,7 @@ class WriterFirstSharedMutex {
  private:
   std::mutex writers_;  // held by the writer from its announcement until it leaves
   std::atomic<bool> writerAbout_{false};
-  std::shared_mutex shared_;
+  platform::SlimLock shared_;  // alone decides who is inside
 };
 
 }  // namespace varok

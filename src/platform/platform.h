@@ -13,5 +13,6 @@
 #endif
 
 #include "platform/critical_section.h"
+#include "platform/slim_lock.h"
 
 #endif  // VAROK_SRC_PLATFORM_PLATFORM_H

@@ -62,6 +62,19 @@ inline void LeaveCriticalSection(CRITICAL_SECTION* section) {
     WakeCriticalSectionWaiter(section);
 }
 
+// --- slim reader/writer locks ---------------------------------------------------------------
+//
+// Win32's SRWLOCK: any number of holders of the shared side, or one of the exclusive side; not
+// recursive. Here over the C library's rwlock. Nothing to destroy, as on Windows.
+struct SRWLOCK {
+  pthread_rwlock_t lock = PTHREAD_RWLOCK_INITIALIZER;
+};
+inline void InitializeSRWLock(SRWLOCK* lock) { *lock = SRWLOCK(); }
+inline void AcquireSRWLockShared(SRWLOCK* lock) { pthread_rwlock_rdlock(&lock->lock); }
+inline void ReleaseSRWLockShared(SRWLOCK* lock) { pthread_rwlock_unlock(&lock->lock); }
+inline void AcquireSRWLockExclusive(SRWLOCK* lock) { pthread_rwlock_wrlock(&lock->lock); }
+inline void ReleaseSRWLockExclusive(SRWLOCK* lock) { pthread_rwlock_unlock(&lock->lock); }
+
 // --- events and handles -------------------------------------------------------------------
 
 // Manual- or auto-reset event. Security attributes and names are not supported (pass null).
