@@ -23,11 +23,6 @@ NamedValue PointFormat() {
   return BuildTable("Point", {"x", "y", "label"}, {{1.5, 2, "origin"}, {3, missing, "far"}});
 }
 
-std::string TextOf(const VarData& value) {
-  const char* text = nullptr;
-  return AnsiText(value, &text) ? text : "(not a text)";
-}
-
 TEST_F(TableTest, TheLayoutIsHeaderThenRecordsWithMemberMAtElementMPlus1) {
   const NamedValue point = PointFormat();
   EXPECT_EQ(TextOf(Item(point.value, 0, 0)), "Point");

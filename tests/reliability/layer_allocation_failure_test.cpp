@@ -16,6 +16,7 @@
 #include "support/allocation_sweep.h"
 #include "varok/formats.h"
 #include "varok/table.h"
+#include "varok/text_views.h"
 #include "varok/value_factories.h"
 
 namespace varok {
@@ -93,6 +94,8 @@ TEST_F(LayerAllocationFailure, EachValueFactoryAnswersTheWholeValueOrRaises) {
       {"AdoptAnsi", [&] { return AdoptAnsi(operations->Concat(kLongText)); }},
       {"Field, narrow", [] { return Field(kLongText).Value(); }},
       {"Field, wide", [] { return Field(kLongWide).Value(); }},
+      {"Field, std::string", [] { return Field(std::string(kLongText)).Value(); }},
+      {"Field, a wide view", [] { return Field(WideView(kLongWide)).Value(); }},
       {"SequenceValue",
        [&] {
          return SequenceValue({VarData::Double(1), text, VarData::Missing(), AnsiValue(kLongText),
@@ -121,6 +124,51 @@ TEST_F(LayerAllocationFailure, BuildTableAnswersTheWholeTableOrRaises) {
   ExpectWholeOrBadAlloc("BuildTable", build, [&](const NamedValue& made) {
     return SameTable(made, expected, {"x", "y", "label"});
   });
+}
+
+TEST_F(LayerAllocationFailure, DeepCopyOfATableAnswersTheWholeTableOrRaises) {
+  if (!InsertsMayFail()) GTEST_SKIP() << "a failed insert ends a 32-bit Windows process";
+  const NamedValue table =
+      BuildTable("Point", {"x", "y", "label"}, {{1.5, 2, "origin"}, {3, missing, kLongText}});
+  ExpectWholeOrBadAlloc(
+      "DeepCopy of a table", [&] { return DeepCopy(table); },
+      [&](const NamedValue& made) {
+        return SameTable(made, table, {"x", "y", "label"});
+      });
+}
+
+// SetMember of a member past the record's stored fields grows the record: it stores, or raises
+// and leaves the table as it was.
+TEST_F(LayerAllocationFailure, SetMemberStoresOrRaisesAndChangesNothing) {
+  const auto prepared = [] {
+    return BuildTable("Log", {"when", "what", "level"}, {{"12:30"}, {"12:31", "x", 1}});
+  };
+  const std::initializer_list<const char*> names = {"when", "what", "level"};
+  const NamedValue before = prepared();
+  NamedValue after = prepared();
+  const Field level(kLongText);
+  ASSERT_TRUE(SetMember(after, 0, "level", level));
+  for (const auto mode :
+       {varok_test::FailureMode::kOnlyThatOne, varok_test::FailureMode::kThatAndAllLater}) {
+    for (uint32_t point = 0;; ++point) {
+      const int64_t live = vrk_testing_LiveBlocks();
+      bool failed = false;
+      {
+        NamedValue table = prepared();
+        bool stored = false;
+        FailingAllocations failing(point, mode);
+        try {
+          stored = SetMember(table, 0, "level", level);
+        } catch (const std::bad_alloc&) {
+        }
+        failed = failing.End();
+        EXPECT_TRUE(stored || failed) << "allocation " << point;
+        EXPECT_TRUE(SameTable(table, stored ? after : before, names)) << "allocation " << point;
+      }
+      EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "SetMember: leaked, allocation " << point;
+      if (!failed) break;
+    }
+  }
 }
 
 // Each step of a builder either does all it says or leaves the table as it was, so the builder
