@@ -91,6 +91,15 @@
 #define VRK_API __declspec(dllimport)
 #endif
 
+// The header of the portable thread start that varok/threads.h builds on (start a thread
+// suspended, let it run, the caller's id): over Win32's own functions on Windows, over the
+// library's platform layer elsewhere. Both give the same names in varok::thread_start.
+#if VRK_PLATFORM_WINDOWS
+#define VRK_THREAD_START_HEADER "varok/thread_start_windows.h"
+#else
+#define VRK_THREAD_START_HEADER "varok/thread_start_linux.h"
+#endif
+
 namespace varok {
 
 // One UTF-16 code unit.

@@ -6,6 +6,7 @@
 // grows it past the gap.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -14,9 +15,11 @@
 
 #include "formats/registry_test_fixture.h"
 #include "support/allocation_sweep.h"
+#include "support/thread_handles.h"
 #include "varok/formats.h"
 #include "varok/table.h"
 #include "varok/text_views.h"
+#include "varok/threads.h"
 #include "varok/value_factories.h"
 
 namespace varok {
@@ -168,6 +171,37 @@ TEST_F(LayerAllocationFailure, SetMemberStoresOrRaisesAndChangesNothing) {
       EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "SetMember: leaked, allocation " << point;
       if (!failed) break;
     }
+  }
+}
+
+// A registered thread and a group's thread either start, run their body once and are joined, or
+// raise and leave no thread; whatever the registry cannot record for want of memory, the join
+// still waits for the thread and closes its handle.
+TEST_F(LayerAllocationFailure, RegisteredThreadsRunAndAreJoinedOrRaise) {
+  ThreadsInUse threads;
+  const uint32_t openBefore = varok_test::OpenHandles();
+  for (const bool grouped : {false, true}) {
+    SweepAllocationFailures(
+        grouped ? "ThreadGroup::Start" : "RegisteredThread", [&](FailingAllocations& failing) {
+          std::atomic<int> runs{0};
+          try {
+            if (grouped) {
+              ThreadGroup group;
+              group.Start([&runs] { ++runs; });
+              group.JoinAll();
+            } else {
+              RegisteredThread thread([&runs] { ++runs; });
+              thread.Join();
+            }
+            failing.End();
+            EXPECT_EQ(runs, 1) << "point " << failing.Point();
+          } catch (const std::bad_alloc&) {
+            failing.End();
+            EXPECT_TRUE(failing.Failed());
+            EXPECT_EQ(runs, 0);
+          }
+          EXPECT_EQ(varok_test::OpenHandles(), openBefore) << "point " << failing.Point();
+        });
   }
 }
 
