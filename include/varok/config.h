@@ -91,13 +91,15 @@
 #define VRK_API __declspec(dllimport)
 #endif
 
-// The header of the portable thread start that varok/threads.h builds on (start a thread
-// suspended, let it run, the caller's id): over Win32's own functions on Windows, over the
-// library's platform layer elsewhere. Both give the same names in varok::thread_start.
+// The header of the few system calls that the inline layer makes in a client module (start a
+// thread suspended, let it run, the caller's id: varok/threads.h; load a module, find a function
+// in it, unload it: varok/module.h): kernel32's own functions on Windows, the library's platform
+// layer and the C library's elsewhere. Both give the same names in varok::os, so that code over
+// them is the same on every platform.
 #if VRK_PLATFORM_WINDOWS
-#define VRK_THREAD_START_HEADER "varok/thread_start_windows.h"
+#define VRK_OS_HEADER "varok/os_windows.h"
 #else
-#define VRK_THREAD_START_HEADER "varok/thread_start_linux.h"
+#define VRK_OS_HEADER "varok/os_linux.h"
 #endif
 
 namespace varok {

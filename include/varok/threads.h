@@ -20,7 +20,7 @@
 // may need it.
 //
 // The platform's part (start suspended, resume, the thread's id) comes from the header that
-// varok/config.h selects (VRK_THREAD_START_HEADER): kernel32's functions on Windows, those of
+// varok/config.h selects (VRK_OS_HEADER): kernel32's functions on Windows, those of
 // libvarok.so (varok/platform_layer.h) on Linux. A body is copied to the module's own heap and
 // run on the new thread, which destroys it there; a body must not let an exception out (as with
 // std::thread, that ends the process).
@@ -37,7 +37,7 @@
 #include "varok/config.h"
 #include "varok/debug_check.h"
 #include "varok/exports.h"
-#include VRK_THREAD_START_HEADER
+#include VRK_OS_HEADER
 
 namespace varok {
 
@@ -64,13 +64,13 @@ class RegisteredThread {
   template <class Body, std::enable_if_t<!std::is_same_v<Body, RegisteredThread>, int> = 0>
   explicit RegisteredThread(Body body) {
     Launch<Body>* launch = new Launch<Body>{static_cast<Body&&>(body)};
-    handle_ = thread_start::StartSuspended(&thread_start::Entry<&Launch<Body>::Run>, launch, &id_);
+    handle_ = os::StartSuspended(&os::Entry<&Launch<Body>::Run>, launch, &id_);
     if (!handle_) {
       delete launch;
       VRK_RAISE(std::bad_alloc());
     }
     RegisterThreadHandle(handle_);  // the registry owns the handle from here on
-    const bool resumed = thread_start::Resume(handle_);
+    const bool resumed = os::Resume(handle_);
     static_cast<void>(resumed);  // named only in checked builds
     VRK_DEBUG_CHECK(resumed, "RegisteredThread: ResumeThread refused a thread just started");
   }

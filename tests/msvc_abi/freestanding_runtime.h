@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "varok/config.h"
-#include "varok/thread_start_windows.h"
+#include "varok/os_windows.h"
 
 static_assert(VRK_MSVC_ABI && !VRK_VALUE_SLOTS_BY_IMAGE,
               "the MSVC-ABI modules use the headers' MSVC declarations");
@@ -27,7 +27,7 @@ __declspec(dllimport) void __stdcall Sleep(unsigned long milliseconds);
 __declspec(dllimport) void __declspec(noreturn) __stdcall ExitProcess(unsigned int code);
 }
 // kernel32's CreateThread as the public header declares it, with <windows.h>'s own types.
-using varok::thread_start::win32::CreateThread;
+using varok::os::win32::CreateThread;
 
 namespace msvc_test {
 

@@ -31,7 +31,7 @@ TEST(ThreadLayer, ARegisteredThreadRunsItsBodyOnceAndItsJoinClosesItsHandle) {
   Seen seen;
   auto token = std::make_shared<int>(0);  // the body's copy goes with the thread
   RegisteredThread worker([&seen, token] {
-    seen.id = thread_start::CurrentThreadId();
+    seen.id = os::CurrentThreadId();
     ++seen.runs;
   });
   ASSERT_TRUE(worker.Joinable());
