@@ -167,3 +167,6 @@ if $windows; then
     tests/msvc_abi/msvc_client.cpp tests/msvc_abi/freestanding_runtime.cpp
   run_installed "$work/msvc/client.exe"
 fi
+
+# The plug-ins example: a host and two plug-ins, each its own project, by two compilers.
+bash "$root/scripts/check-plugins.sh" "$preset"

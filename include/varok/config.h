@@ -91,6 +91,15 @@
 #define VRK_API __declspec(dllimport)
 #endif
 
+// VRK_MODULE_EXPORT marks a function that a client module (a plug-in) exports for its host to
+// find by name (varok::Module::Find): dllexport on Windows, default visibility elsewhere, so that
+// a plug-in built with hidden visibility exports these functions and nothing else.
+#if VRK_PLATFORM_WINDOWS
+#define VRK_MODULE_EXPORT __declspec(dllexport)
+#else
+#define VRK_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
+
 // The header of the few system calls that the inline layer makes in a client module (start a
 // thread suspended, let it run, the caller's id: varok/threads.h; load a module, find a function
 // in it, unload it: varok/module.h): kernel32's own functions on Windows, the library's platform

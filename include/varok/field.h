@@ -110,7 +110,7 @@ class Field {
   Field(const char* text) : value_(AnsiValue(text)) {}
   // A KindUnicode copy of the NUL-terminated UTF-16 `text` (not null): char16_t, or WideChar.
   template <class Unit, std::enable_if_t<field_detail::kIsWideUnit<Unit>, int> = 0>
-  Field(const Unit* text) : value_(TextOf(text)) {}
+  Field(const Unit* text) : value_(WideFrom(text)) {}
   // A KindAnsi or KindUnicode copy of a std::basic_string or std::basic_string_view of char,
   // char16_t or WideChar, up to its first NUL.
   template <class Text, class Unit = field_detail::TextUnit<Text>>
@@ -124,7 +124,7 @@ class Field {
 
  private:
   template <class Unit>
-  static VarData TextOf(const Unit* text) {
+  static VarData WideFrom(const Unit* text) {
     if constexpr (std::is_same_v<Unit, WideChar>) {
       return WideValue(text);
     } else {

@@ -31,6 +31,10 @@ class Record {
   // The table the record belongs to.
   const NamedValue& Table() const noexcept { return *table_; }
 
+  // The record itself, a copy of the table's element that holds it (its guts gain a reference):
+  // KindMissing when the table has no such record.
+  VarData Value() const { return Item(table_->value, index_ + 1); }
+
   // A copy of member `name`'s value: KindMissing when the table has no such member or the record
   // no such field (varok::Member).
   VarData Member(const AString& name) const { return varok::Member(*table_, index_, name); }

@@ -191,16 +191,16 @@ inline VarData Member(const NamedValue& table, uint32_t r, const AString& name) 
   return MemberValue(table.value, r, static_cast<uint32_t>(member.index));
 }
 
-// The text of member `name` in record r when it is a KindAnsi value, else empty (TextOf). The
+// The text of member `name` in record r when it is a KindAnsi value, else empty (TextView). The
 // view borrows from the record: valid while the table's record holds that member's value.
 inline std::string_view MemberText(const NamedValue& table, uint32_t r, const AString& name) {
-  return TextOf(Member(table, r, name));
+  return TextView(Member(table, r, name));
 }
 
 // The code units of member `name` in record r when it is a KindUnicode value, else empty
-// (WideTextOf); borrowed from the record, as MemberText.
+// (WideTextView); borrowed from the record, as MemberText.
 inline WideView MemberWideText(const NamedValue& table, uint32_t r, const AString& name) {
-  return WideTextOf(Member(table, r, name));
+  return WideTextView(Member(table, r, name));
 }
 
 // Stores `value` as member `name` of record r, in place: the record's sequence changes, and with

@@ -1,7 +1,7 @@
 // varok/text_views.h: the text of a string value as a view, without counting or casting.
 //
-//   std::string_view customer = varok::TextOf(value);      // "" unless value is a KindAnsi text
-//   varok::WideView note = varok::WideTextOf(value);       // u"" unless a KindUnicode text
+//   std::string_view customer = varok::TextView(value);      // "" unless value is a KindAnsi text
+//   varok::WideView note = varok::WideTextView(value);       // u"" unless a KindUnicode text
 //
 // A view borrows the characters from the value's guts: it stays valid while anything holds those
 // guts (the value, a copy of it, a table whose record holds it) and nothing changes what holds
@@ -24,7 +24,7 @@ using WideView = std::basic_string_view<WideChar>;
 
 // The characters of a KindAnsi value (exact kind code), without the terminating NUL; empty for
 // every other value, and for a KindAnsi value without guts or whose guts are no IVarDataAnsi.
-inline std::string_view TextOf(const VarData& value) {
+inline std::string_view TextView(const VarData& value) {
   if (value.Kind() != KindAnsi) return {};
   const named_value_detail::Queried<IVarDataAnsi> ansi(value.Guts(), IID_IVarDataAnsi);
   if (!ansi) return {};
@@ -34,7 +34,7 @@ inline std::string_view TextOf(const VarData& value) {
 // The code units of a KindUnicode value (exact kind code), without the terminating NUL; empty
 // for every other value, and for a KindUnicode value without guts or whose guts are no
 // IVarDataUnicode.
-inline WideView WideTextOf(const VarData& value) {
+inline WideView WideTextView(const VarData& value) {
   if (value.Kind() != KindUnicode) return {};
   const named_value_detail::Queried<IVarDataUnicode> wide(value.Guts(), IID_IVarDataUnicode);
   if (!wide) return {};

@@ -106,8 +106,8 @@ TEST_F(FieldTest, TextsFromCStringsStringsAndViewsUpToTheirEnd) {
   for (const auto& c : cases) {
     const VarData& value = c.field.Value();
     EXPECT_EQ(value.Kind(), c.kind) << c.what;
-    EXPECT_EQ(TextOf(value), c.narrow) << c.what;
-    const WideView wide = WideTextOf(value);
+    EXPECT_EQ(TextView(value), c.narrow) << c.what;
+    const WideView wide = WideTextView(value);
     EXPECT_EQ(std::u16string(wide.begin(), wide.end()), std::u16string(c.wide)) << c.what;
   }
 }

@@ -45,6 +45,9 @@ TEST_F(RecordsTest, RecordsComeInOrderWithMembersReadByName) {
   EXPECT_EQ(records[2].Member("quantity").Kind(), KindMissing);
   EXPECT_EQ(records[1].Member("discount").Kind(), KindMissing) << "no such member";
   EXPECT_EQ(records[1].Text("discount"), "");
+  const VarData record1 = records[1].Value();
+  EXPECT_EQ(record1.Guts(), Item(orders.value, 2).Guts()) << "record 1 is the table's element 2";
+  EXPECT_EQ(ReferenceCount(record1), 2u) << "the table's and this copy's";
 }
 
 TEST_F(RecordsTest, ATableWithoutRecordsHasAnEmptyRange) {

@@ -55,8 +55,8 @@ TEST(TextViews, ANarrowOrWideTextWholeAndEveryOtherValueEmpty) {
        {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TextOf(c.value), c.narrow) << c.what;
-    EXPECT_EQ(Units(WideTextOf(c.value)), std::u16string(c.wide)) << c.what;
+    EXPECT_EQ(TextView(c.value), c.narrow) << c.what;
+    EXPECT_EQ(Units(WideTextView(c.value)), std::u16string(c.wide)) << c.what;
   }
 }
 
@@ -65,10 +65,10 @@ TEST(TextViews, AViewBorrowsTheGutsWithoutCountingAndOutlivesTheValueCopy) {
   std::string_view view;
   {
     const VarData copy = original;
-    view = TextOf(copy);
+    view = TextView(copy);
     EXPECT_EQ(varok_test::RefCount(original.Guts()), 2u) << "the view holds no reference";
   }
-  EXPECT_EQ(view.data(), TextOf(original).data()) << "the characters of the guts themselves";
+  EXPECT_EQ(view.data(), TextView(original).data()) << "the characters of the guts themselves";
   EXPECT_EQ(view, kLong) << "the copy is gone, the guts the view borrows from are not";
 }
 
