@@ -26,7 +26,7 @@ mkdir -p "$out"
 project() {
   local name=$1
   shift
-  CXXFLAGS="$strict ${extra_flags:-}" cmake -S "examples/plugins/$name" -B "$work/$name" -G Ninja \
+  CXXFLAGS="${extra_flags:-} $strict" cmake -S "examples/plugins/$name" -B "$work/$name" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$work/stage" "$@" >/dev/null
   cmake --build "$work/$name" >/dev/null
 }
@@ -52,6 +52,8 @@ else
   project host "${toolchain[@]}"
   project pricing "${toolchain[@]}"
   if [ "$preset" = linux-x86 ]; then
+    # The target's flags come first: CMake leaves the flags from -Werror on out of its probe of
+    # the compiler's pointer size, which would then be the 64-bit default.
     extra_flags="-m32 -msse2 -mfpmath=sse" project orders -DCMAKE_CXX_COMPILER=clang++-14 \
       -DCMAKE_MODULE_LINKER_FLAGS=-m32 -DCMAKE_LIBRARY_ARCHITECTURE=i386-linux-gnu
   else

@@ -109,15 +109,15 @@ int Run(const char* ordersPath, const char* pricingPath) {
           if (ReadOrders(orders) == expected) ++agreeing;
         });
     }  // joined here
-    Expect(agreeing == kReaders && expected.quantity == 160 && expected.customerLetters == 216,
-           "4 threads read the same 160 items and 216 letters of names by member name");
+    Expect(agreeing == kReaders && expected.quantity == 145 && expected.customerLetters == 216,
+           "4 threads read the same 145 items and 216 letters of names by member name");
     Expect(varok::MemberText(orders, 0, "customer") == "Grace", "order 1 is Grace's");
 
     Expect(price(&orders, &answer), "the pricing plug-in answered a changed copy");
     Expect(varok::Conforms("Order", answer), "the answer conforms to the host's format");
     Expect(varok::MemberText(answer, 0, "status") == "priced" &&
-               varok::Member(answer, 0, "total").ToDouble() == 2 * 5.0,
-           "order 1 in the answer: priced, 2 items at 5, total 10");
+               varok::Member(answer, 0, "total").ToDouble() == 5.0,
+           "order 1 in the answer: priced, 1 item at 5, total 5");
     Expect(varok::Member(orders, 0, "status").Kind() == varok::KindMissing &&
                varok::Member(orders, 0, "total").Kind() == varok::KindMissing,
            "the host's own orders are as they were");

@@ -13,7 +13,10 @@
 
 namespace {
 
+// Order n is kCustomers[n % 5]'s, of kQuantities[n % 7] items at kPrices[n % 3].
 const char* const kCustomers[] = {"Ada", "Grace", "Edsger", "Barbara", "Donald"};
+const uint32_t kQuantities[] = {3, 1, 4, 1, 5, 9, 2};
+const double kPrices[] = {2.5, 5.0, 7.5};
 
 // Destroyed in the reverse order: the group's threads are joined before the table they write
 // goes, and both before the registries are let go.
@@ -31,7 +34,7 @@ void Build(Plugin& state, uint32_t count) {
   varok::TableBuilder table("Order");
   for (const char* member : plugin_api::kOrderMembers) table.AddMember(member);
   for (uint32_t id = 1; id <= count; ++id)
-    table.AddRow({id, kCustomers[id % 5], id % 7 + 1, 2.5 * (id % 3 + 1)});
+    table.AddRow({id, kCustomers[id % 5], kQuantities[id % 7], kPrices[id % 3]});
   state.orders = table.Table();
 
   varok::RegisterFormat(varok::BuildTable("Shipment", {"order", "carrier"}, {{1, "post"}}), false);
