@@ -88,7 +88,7 @@ struct InterfaceEntry {
 template <class Derived, class Primary, class Secondary = NoSecondInterface, class Head = NoHead>
 class GutsObject : public Primary,
                    public Secondary,
-                   public FreedGutsAllocated<Derived, Secondary>,
+                   public FreedGutsAllocated<Derived, Primary, Secondary>,
                    protected Head {
   static constexpr size_t kHeadBytes = std::is_empty_v<Head> ? 0 : sizeof(Head);
   static_assert(kInterfaceBytes<Primary, Secondary> <= kBlockAlignment,
@@ -160,7 +160,8 @@ class GutsObject : public Primary,
   // without calling the other object (it may come from another module).
   Derived& OfThisClass(IVarDataGuts* other) const {
     VRK_DEBUG_CHECK(TableOf(other) == TableOf(static_cast<const Primary*>(this)),
-                    "guts of another class compared as this one: two classes under one kind code");
+                    "Compare: guts of another class compared as this one (two classes under one "
+                    "kind code)");
     return *static_cast<Derived*>(static_cast<Primary*>(other));
   }
 
