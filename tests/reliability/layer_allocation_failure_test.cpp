@@ -16,6 +16,7 @@
 #include "formats/registry_test_fixture.h"
 #include "support/allocation_sweep.h"
 #include "support/thread_handles.h"
+#include "varok/format_explanation.h"
 #include "varok/formats.h"
 #include "varok/table.h"
 #include "varok/text_views.h"
@@ -138,6 +139,23 @@ TEST_F(LayerAllocationFailure, DeepCopyOfATableAnswersTheWholeTableOrRaises) {
       [&](const NamedValue& made) {
         return SameTable(made, table, {"x", "y", "label"});
       });
+}
+
+// ExplainCheck keeps texts of its own (the names it compares, the member that failed): it answers
+// the whole explanation or raises, never one with a name left empty.
+TEST_F(LayerAllocationFailure, ExplainCheckAnswersTheWholeExplanationOrRaises) {
+  const NamedValue format = BuildTable("Point", {"x", kLongText}, {{1, 2}});
+  const NamedValue lacking = BuildTable("Point", {"x"}, {{1}});
+  const NamedValue otherKind = BuildTable("point", {kLongText, "x"}, {{"two", 1}});
+  for (const NamedValue* value : {&lacking, &otherKind}) {
+    const FormatExplanation expected = ExplainCheck("Point", format, false, *value);
+    ExpectWholeOrBadAlloc(
+        "ExplainCheck", [&] { return ExplainCheck("Point", format, false, *value); },
+        [&](const FormatExplanation& made) {
+          return made.mismatch == expected.mismatch && made.member == expected.member &&
+                 made.record == expected.record && made.valueKind == expected.valueKind;
+        });
+  }
 }
 
 // SetMember of a member past the record's stored fields grows the record: it stores, or raises
