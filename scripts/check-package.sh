@@ -47,6 +47,10 @@ else
   for f in share/doc/varok/LICENSE share/doc/varok/CHANGELOG.md share/man/man1/varok.1; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
+  # The Python package, beside the library it finds through _location.py.
+  for f in __init__.py _binding.py _location.py; do
+    [ -f "$stage/lib/python3/dist-packages/varok/$f" ] || fail "Python package file varok/$f missing"
+  done
 fi
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
@@ -157,6 +161,14 @@ for example in consumer host; do
   unset -n sources
 done
 
+# The C tour (examples/c) against the installed varok/varok.h, C99 with every warning an error.
+echo "--- the C tour with pkg-config ($preset)"
+cc=("${cxx[@]/%g++/gcc}")
+cc=("${cc[@]/%g++-posix/gcc-posix}")
+"${cc[@]}" -std=c99 -pedantic -Wall -Wextra -Werror examples/c/tour.c $(pc --cflags varok) \
+  "${dynamic[@]}" $(pc --libs varok) -o "$work/pkg-config/tour$exe"
+run_installed "$work/pkg-config/tour$exe" >/dev/null
+
 if $windows; then
   # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked
   # against the installed varok.lib, run beside the installed varok.dll.
@@ -166,6 +178,12 @@ if $windows; then
     --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/client.exe" \
     tests/msvc_abi/msvc_client.cpp tests/msvc_abi/freestanding_runtime.cpp
   run_installed "$work/msvc/client.exe"
+  echo "--- MSVC-ABI C client (the C face) against the installed varok.lib ($preset)"
+  bash scripts/build-msvc-module.sh --target "$msvc_target" --import-libs "$mingw_libs" \
+    --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/c_client.exe" \
+    tests/cface/c_face_test.c tests/cface/c_guts.c tests/msvc_abi/freestanding_start.c \
+    tests/msvc_abi/freestanding_c_runtime.c
+  run_installed "$work/msvc/c_client.exe"
 fi
 
 # The plug-ins example: a host and two plug-ins, each its own project, by two compilers.

@@ -41,13 +41,15 @@ CLIENT_PACKAGES=(
 )
 
 # The Linux presets: the consumer built by clang too, and the .deb packages (CPack's DEB generator
-# runs file and dpkg-shlibdeps; lintian checks the packages), and the debugger test (gdb).
+# runs file and dpkg-shlibdeps; lintian checks the packages), the debugger test (gdb), and the
+# Python package's tests (pytest, on linux-x64).
 LINUX_PACKAGES=(
   clang-14
   file
   dpkg-dev
   lintian
   gdb
+  python3-pytest
 )
 
 # Packages of the i386 architecture (":i386") need it added to dpkg first.

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/registry_test_fixture.h"
+#include "varok/format_explanation.h"
 #include "varok/formats.h"
 #include "varok/table.h"
 
@@ -144,6 +146,29 @@ TEST_F(RecordsTest, ADeepCopyIsChangedAloneAndCountsNothingOfTheOriginal) {
   EXPECT_EQ(ReferenceCount(orders.value), 2u);
   EXPECT_EQ(ReferenceCount(record0), recordCount);
   EXPECT_EQ(ReferenceCount(VarData::Double(1)), 0u) << "a value without guts";
+}
+
+// Eight threads read one const table at once, by record and member name, with views of its
+// texts and explanations against it: nothing they do writes (a race shows under TSan), and every
+// thread reads what one thread reads.
+TEST_F(RecordsTest, OneTableIsReadByRecordOnEveryThread) {
+  const NamedValue orders = Orders();
+  const NamedValue format = BuildTable("Order", {"customer", "quantity"}, {{"x", 1}});
+  const auto read = [&orders, &format] {
+    std::string seen;
+    for (const Record& order : RecordsOf(orders)) {
+      seen +=
+          std::string(order.Text("customer")) + std::to_string(order.Member("Quantity").ToDouble());
+      seen += std::to_string(order.WideText("note").size()) + std::string(order.Text("absent"));
+    }
+    return seen + (ExplainCheck("Order", format, false, orders) ? "conforms" : "does not");
+  };
+  const std::string expected = read();
+  std::vector<std::string> seen(8);
+  std::vector<std::thread> threads;
+  for (std::string& mine : seen) threads.emplace_back([&mine, &read] { mine = read(); });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& mine : seen) EXPECT_EQ(mine, expected);
 }
 
 }  // namespace

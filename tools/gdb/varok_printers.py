@@ -43,6 +43,7 @@ KIND_NAMES = {
 # The guts classes of the library, by the full name of their dynamic type: a client's class of
 # the same plain name is another module's business and is shown by its pointer.
 ANSI_GUTS = "varok::(anonymous namespace)::AnsiGuts"
+SHORT_ANSI_GUTS = "varok::(anonymous namespace)::ShortAnsiGuts"
 UNICODE_GUTS = "varok::(anonymous namespace)::UnicodeGuts"
 VECTOR_GUTS = "varok::VectorGuts"
 RAW_GUTS = "varok::RawGuts"
@@ -187,6 +188,27 @@ def guts_object(guts):
     return guts.cast(dynamic).dereference(), class_name(target)
 
 
+def trailing_payload(obj):
+    """The address of the payload (a long text, a byte block) that follows a guts object in its
+    block: right where the object of its dynamic type ends."""
+    return int(obj.address) + obj.type.strip_typedefs().sizeof
+
+
+def short_text(obj):
+    """(address, length) of a text kept inside its object in the room `text_`, whose last unit
+    holds how many units the room has left over behind the text."""
+    room = obj["text_"]
+    units = room.type.strip_typedefs().range()[1] + 1
+    return int(room.address), units - 1 - (int(room[units - 1]) & 0xFF)
+
+
+def ansi_chars(obj, name):
+    """(address, length) of the text of an ANSI string object of the class `name`."""
+    if name == SHORT_ANSI_GUTS:
+        return short_text(obj)
+    return trailing_payload(obj), int(obj["length_"])
+
+
 def sequence_elements(vector):
     """The elements of a VectorGuts, as gdb.Value VarData."""
     elements = vector["elements_"]
@@ -217,9 +239,9 @@ def ansi_text(value):
     if guts is None or int(guts) == 0:
         return None
     ansi, name = guts_object(guts)
-    if name != ANSI_GUTS:
+    if name not in (ANSI_GUTS, SHORT_ANSI_GUTS):
         return None
-    return narrow_text(ansi["payload_"], int(ansi["length_"]))
+    return narrow_text(*ansi_chars(ansi, name))
 
 
 # --- the printers -----------------------------------------------------------------------------
@@ -270,17 +292,17 @@ class VarDataPrinter:
         if not self.guts:
             return "%s null" % name
         cls, obj = self.guts_class, self.object
-        if cls == ANSI_GUTS:
-            return "%s %s" % (name, narrow_text(obj["payload_"], int(obj["length_"])))
+        if cls in (ANSI_GUTS, SHORT_ANSI_GUTS):
+            return "%s %s" % (name, narrow_text(*ansi_chars(obj, cls)))
         if cls == UNICODE_GUTS:
-            return "%s %s" % (name, wide_text(obj["payload_"], int(obj["length_"])))
+            return "%s %s" % (name, wide_text(trailing_payload(obj), int(obj["length_"])))
         if cls == VECTOR_GUTS:
             return "%s count %d" % (name, int(obj["count_"]))
         if cls == RAW_GUTS:
             length = int(obj["length_"])
             text = "%s raw, %d bytes" % (name, length)
             if length:
-                shown = read_bytes(int(obj["payload_"]), min(length, RAW_BYTES_SHOWN))
+                shown = read_bytes(trailing_payload(obj), min(length, RAW_BYTES_SHOWN))
                 text += ": " + " ".join("%02x" % b for b in shown)
                 text += " ..." if length > RAW_BYTES_SHOWN else ""
             return text
