@@ -18,6 +18,15 @@ if(WIN32)
   add_link_options(-static)
 endif()
 
+# A checked library, installable like any other (the -checked presets): its invariant checks
+# (varok/debug_check.h, the freed objects' tables of values/freed_guts.h) are on whatever the
+# build type, so that an optimised build with debug information ends a misusing client with a
+# message that names the export or method. The same exports and layouts: a program runs against it
+# without being rebuilt. Debug builds have the checks on anyway.
+if(VAROK_CHECKED)
+  add_compile_definitions(VAROK_DEBUG_CHECKS=1)
+endif()
+
 # varok_library_flags(target): what every part of the library itself is compiled with.
 #
 # The optimised builds (Release and RelWithDebInfo, which the platform presets install) compile

@@ -10,16 +10,17 @@
 #          --out FILE [--dll] [--werror] SOURCE...
 #   TRIPLE       i686-pc-windows-msvc or x86_64-pc-windows-msvc
 #   import-libs  the mingw-w64 lib folder of that architecture (libmsvcrt.a, libkernel32.a)
-#   include      the varok headers (the source tree's or an installed include folder)
+#   include      the varok headers (the source tree's or an installed include folder); more
+#                --include options add more folders
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-target= import_libs= include= varok_lib= out= dll=false werror=() sources=()
+target= import_libs= include= varok_lib= out= dll=false werror=() sources=() more_includes=()
 while [ $# -gt 0 ]; do
   case $1 in
     --target) target=$2; shift 2 ;;
     --import-libs) import_libs=$2; shift 2 ;;
-    --include) include=$2; shift 2 ;;
+    --include) if [ -z "$include" ]; then include=$2; else more_includes+=(-I "$2"); fi; shift 2 ;;
     --varok-lib) varok_lib=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --dll) dll=true; shift ;;
@@ -43,9 +44,9 @@ lld_link=${LLD_LINK:-$(pick lld-link-14 lld-link)}
 # Thread-safe local statics would need the MSVC run-time's helpers; these modules have none.
 cxxflags=(--target="$target" -std=c++17 -O1 -g0 -ffreestanding -nostdinc++ -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -ffp-contract=off -Wall -Wextra "${werror[@]}"
-  -isystem "$here/tests/msvc_abi/freestanding" -I "$include" -I "$here/tests")
+  -isystem "$here/tests/msvc_abi/freestanding" -I "$include" "${more_includes[@]}" -I "$here/tests")
 cflags=(--target="$target" -std=c99 -pedantic -O1 -g0 -ffreestanding -ffp-contract=off -Wall -Wextra
-  "${werror[@]}" -isystem "$here/tests/msvc_abi/freestanding_c" -I "$include" -I "$here/tests")
+  "${werror[@]}" -isystem "$here/tests/msvc_abi/freestanding_c" -I "$include" "${more_includes[@]}" -I "$here/tests")
 linkflags=(/nodefaultlib /subsystem:console /out:"$out")
 case $target in
   i686-*) cxxflags+=(-msse2 -mfpmath=sse); cflags+=(-msse2 -mfpmath=sse); linkflags+=(/safeseh:no) ;;  # the contract's SSE2 math

@@ -185,3 +185,6 @@ if $windows; then
     tests/msvc_abi/freestanding_c_runtime.c
   run_installed "$work/msvc/c_client.exe"
 fi
+
+# The plug-ins example: a host and two plug-ins, each its own project, by two compilers.
+bash "$root/scripts/check-plugins.sh" "$preset"

@@ -18,7 +18,8 @@ the check does with the block:
   ```sh                  run by bash -e from the repository's root
   ```sh dir=project      run in the project directory, where the file= blocks are
   ```sh skip             not run: the test run itself, or runs of an hour
-  ```LANG file=NAME      the text of the file NAME in the project directory
+  ```LANG file=NAME      the text of the file NAME in the project directory (NAME may name a
+                         folder of it: file=plugin/CMakeLists.txt)
   ```text                with lines that begin with "$ ": a transcript. Each command is run by
                          bash (in the project directory with dir=project) and its standard output
                          must be exactly the lines that follow it
@@ -234,7 +235,9 @@ def main():
 
     for block in all_blocks:
         if "file" in block.attributes:
-            with open(os.path.join(project, block.attributes["file"]), "w", encoding="utf-8") as f:
+            path = os.path.join(project, block.attributes["file"])
+            os.makedirs(os.path.dirname(path), exist_ok=True)  # file=plugin/CMakeLists.txt
+            with open(path, "w", encoding="utf-8") as f:
                 f.write("".join(block.text))
             checked.append(f"{block.where()} file {block.attributes['file']}")
 

@@ -158,6 +158,11 @@ int main(void) {
   rawOps->slots->Release(rawOps);
   rawHello->slots->Release(rawHello);  // the last reference: the object goes
 
+  // A value made at this level takes over the one reference that the constructor hands out.
+  VrkVarData rawWhen = vrk_value_adopt(VRK_KIND_ANSI, NewAnsiGuts("12/31/1999 12:00"));
+  Number("vrk_value_to_double(&rawWhen)", vrk_value_to_double(&rawWhen));
+  vrk_value_clear(&rawWhen);
+
   vrk_value_clear(&x);
   vrk_named_value_destroy(&point);
   vrk_named_value_destroy(&reordered);

@@ -60,6 +60,7 @@ void StartRegistered(Worker* worker) {
 bool EmptySequenceAnswersMissing();
 int ViewsOfAValue(const varok::VarData& value);
 bool FirstMemberIs(const varok::VarData& table, std::string_view name);
+bool LayerTemplatesWork();
 
 int main() {
   using varok::VarData;
@@ -107,6 +108,7 @@ int main() {
          "a table's first member is x, letter case ignored");
   expect(EmptySequenceAnswersMissing(),
          "a sequence of this module answers KindMissing beyond its end");
+  expect(LayerTemplatesWork(), "a row of every kind of field reads back by name on two threads");
 
   // A registered thread: the outermost ThreadCleanup returns once it has ended.
   varok::ThreadStartup();

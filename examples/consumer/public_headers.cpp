@@ -2,6 +2,7 @@
 // consumer's build compiles them with the strictest warnings a client might use
 // (scripts/check-package.sh), so none may warn. platform_layer.h is installed on Linux only:
 // varok.dll has no such functions.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,15 +11,22 @@
 #include "varok/debug_check.h"
 #include "varok/entry_table.h"
 #include "varok/exports.h"
+#include "varok/field.h"
+#include "varok/format_explanation.h"
+#include "varok/format_explanation_text.h"
 #include "varok/formats.h"
 #include "varok/guts.h"
 #include "varok/guts_ptr.h"
 #include "varok/member_names.h"
+#include "varok/module.h"
 #include "varok/name_map.h"
 #include "varok/named_value.h"
+#include "varok/records.h"
 #include "varok/sequence_slots.h"
 #include "varok/table.h"
 #include "varok/text.h"
+#include "varok/text_views.h"
+#include "varok/threads.h"
 #include "varok/value_factories.h"
 #include "varok/vardata.h"
 #include "varok/version.h"
@@ -92,4 +100,29 @@ int ViewsOfAValue(const varok::VarData& value) {
 bool FirstMemberIs(const varok::VarData& table, std::string_view name) {
   const std::vector<varok::AString> names = varok::MemberNames(table);
   return !names.empty() && names.front() == varok::AString(name);
+}
+
+// The layer's templates over a row of fields of every source (integers of other sizes, a
+// std::string, a UTF-16 view), a registered thread and a module's group, records read by name,
+// the explaining check and a module's typed find. Answers whether the row reads back as written.
+bool LayerTemplatesWork() {
+  using namespace varok;
+  const std::string customer = "Ada";
+  const NamedValue table = BuildTable(
+      "Row", {"n", "u", "s", "w"}, {{uint64_t{1} << 53, 2u, customer, std::u16string_view(u"w")}});
+  double seen = 0;
+  {
+    const ThreadsInUse threads;
+    ThreadGroup group;
+    group.Start([&table, &seen] {
+      for (const Record& row : RecordsOf(table)) seen = row.Member("n").ToDouble();
+    });
+    RegisteredThread thread([] {});
+  }  // both joined here
+  const Module none("no-such-module-of-varok");
+  return seen == 9007199254740992.0 && MemberText(table, 0, "s") == "Ada" &&
+         MemberWideText(table, 0, "w").size() == 1 && !none &&
+         none.Find<void (*)()>("NewAnsiGuts") == nullptr &&
+         ExplainCheck("Row", table, false, table).Conforms() &&
+         ExplanationText("Row", ExplainCheck("Row", table, false, table)).empty();
 }

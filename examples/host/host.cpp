@@ -4,12 +4,12 @@
 // value factories, the table builder, the time reading): no reference is counted by hand.
 // Prints each answer and exits 0 when all are the expected ones.
 #include <cstdio>
-#include <string_view>
 
 #include "varok/formats.h"
 #include "varok/name_map.h"
 #include "varok/table.h"
 #include "varok/text.h"
+#include "varok/text_views.h"
 #include "varok/value_factories.h"
 
 namespace {
@@ -21,19 +21,13 @@ void Expect(bool ok, const char* what) {
   if (!ok) ++wrong;
 }
 
-// The text of a KindAnsi value, or "" for any other value.
-const char* TextOf(const varok::VarData& value) {
-  const char* text = "";
-  return varok::AnsiText(value, &text) ? text : "";
-}
-
 void Tables() {
   // The format: a name, its members and two sample rows; a missing y accepts any kind.
   const varok::NamedValue point = varok::BuildTable(
       "Point", {"x", "y", "label"}, {{1.5, 2, "origin"}, {3, varok::missing, "far"}});
   Expect(varok::RecordCount(point.value) == 2, "the format has two records");
   Expect(varok::Member(point, 1, "LABEL").Kind() == varok::KindAnsi &&
-             std::string_view(TextOf(varok::Member(point, 1, "label"))) == "far",
+             varok::MemberText(point, 1, "label") == "far",
          "record 1's label is \"far\", read by its name");
 
   varok::FormatsInUse formats;  // the registry is emptied when the last user is done
@@ -62,7 +56,7 @@ void Texts() {
   // A string operation's result becomes a value of its own.
   const varok::VarData name = varok::AnsiValue("hELLO wORLD");
   const varok::VarData title = varok::AdoptAnsi(varok::AnsiOperations(name)->Capitalize());
-  Expect(std::string_view(TextOf(title)) == "Hello World", "Capitalize gives \"Hello World\"");
+  Expect(varok::TextView(title) == "Hello World", "Capitalize gives \"Hello World\"");
 
   // The time reading says what it read, and goes back to calendar terms accordingly.
   const varok::TimeReading late = varok::ReadTime("25:00:00");

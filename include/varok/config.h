@@ -97,6 +97,26 @@
 #define VRK_API __declspec(dllimport)
 #endif
 
+// VRK_MODULE_EXPORT marks a function that a client module (a plug-in) exports for its host to
+// find by name (varok::Module::Find): dllexport on Windows, default visibility elsewhere, so that
+// a plug-in built with hidden visibility exports these functions and nothing else.
+#if VRK_PLATFORM_WINDOWS
+#define VRK_MODULE_EXPORT __declspec(dllexport)
+#else
+#define VRK_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
+
+// The header of the few system calls that the inline layer makes in a client module (start a
+// thread suspended, let it run, the caller's id: varok/threads.h; load a module, find a function
+// in it, unload it: varok/module.h): kernel32's own functions on Windows, the library's platform
+// layer and the C library's elsewhere. Both give the same names in varok::os, so that code over
+// them is the same on every platform.
+#if VRK_PLATFORM_WINDOWS
+#define VRK_OS_HEADER "varok/os_windows.h"
+#else
+#define VRK_OS_HEADER "varok/os_linux.h"
+#endif
+
 // The forms in which C declares the slots that C++ declares with a VarData result or argument (the
 // sequence's GetAt and SetAt), where a C compiler must spell out what the C++ ABI does by itself:
 //   VRK_C_SLOTS_MSVC              Windows, both targets: the result address comes after `this` and

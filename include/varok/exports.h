@@ -57,10 +57,11 @@ VRK_API IVarDataAnsi* NewAnsiGuts(const char* text);
 VRK_API IVarDataUnicode* NewUnicodeGuts(const WideChar* text);
 // An empty sequence.
 VRK_API IVarDataSequence* NewVectorGuts();
-// A copy of `length` bytes at `bytes` (a zero-length block is fine).
+// A copy of `length` bytes at `bytes` (a zero-length block is fine, and only it may have null
+// bytes: checked builds of the library end the process otherwise).
 VRK_API IVarDataRaw* NewRawGuts(const void* bytes, uint32_t length);
-// A cell holding a copy of *value (its guts gain a reference; `value` must not be null) and the
-// low 16 bits of each label.
+// A cell holding a copy of *value (its guts gain a reference; `value` must not be null: checked
+// builds of the library end the process) and the low 16 bits of each label.
 VRK_API IVarDataCell* NewCellGuts(int32_t labelA, int32_t labelB, const VarData* value);
 
 // --- name maps: case-insensitive AString keys to int32 values, copy-on-write. Any number of

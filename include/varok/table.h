@@ -9,6 +9,9 @@
 // left missing); the names map gives member m the index m. A row may have fewer fields than the
 // table has members: the members after them are missing.
 //
+// Members are read by name (Member, MemberText, MemberWideText; varok/records.h iterates the
+// records) and stored by name (SetMember); DeepCopy gives a table whose sequences are its own.
+//
 // Inline code over the exports; every value is made by the factories of varok/value_factories.h.
 // Every builder raises std::bad_alloc when memory runs out and never answers part of a table. A
 // table built here shares its guts with every copy of it: rows added later reach them too, but
@@ -25,35 +28,13 @@
 #include <new>
 
 #include "varok/debug_check.h"
+#include "varok/field.h"
 #include "varok/name_map.h"
 #include "varok/named_value.h"
+#include "varok/text_views.h"
 #include "varok/value_factories.h"
 
 namespace varok {
-
-// The field that holds no value: a KindMissing member value, which a format's record reads as
-// "any kind here".
-struct MissingField {};
-inline constexpr MissingField missing{};
-
-// One field of a row, made from what is written in the row: a number (KindDouble; an int is
-// taken as a double), a boolean, a narrow text (KindAnsi), a UTF-16 text (KindUnicode),
-// `missing`, or any value.
-class Field {
- public:
-  Field(double number) noexcept : value_(VarData::Double(number)) {}
-  Field(int number) noexcept : value_(VarData::Double(static_cast<double>(number))) {}
-  Field(bool flag) noexcept : value_(VarData::Bool(flag)) {}
-  Field(const char* text) : value_(AnsiValue(text)) {}
-  Field(const WideChar* text) : value_(WideValue(text)) {}
-  Field(MissingField) noexcept : value_(VarData::Missing()) {}
-  Field(const VarData& value) noexcept : value_(value) {}
-
-  const VarData& Value() const noexcept { return value_; }
-
- private:
-  VarData value_;
-};
 
 namespace table_detail {
 
@@ -208,6 +189,47 @@ inline VarData Member(const NamedValue& table, uint32_t r, const AString& name) 
   const FoundIndex member = FindMember(table, name);
   if (!member || member.index < 0) return VarData::Missing();
   return MemberValue(table.value, r, static_cast<uint32_t>(member.index));
+}
+
+// The text of member `name` in record r when it is a KindAnsi value, else empty (TextView). The
+// view borrows from the record: valid while the table's record holds that member's value.
+inline std::string_view MemberText(const NamedValue& table, uint32_t r, const AString& name) {
+  return TextView(Member(table, r, name));
+}
+
+// The code units of member `name` in record r when it is a KindUnicode value, else empty
+// (WideTextView); borrowed from the record, as MemberText.
+inline WideView MemberWideText(const NamedValue& table, uint32_t r, const AString& name) {
+  return WideTextView(Member(table, r, name));
+}
+
+// Stores `value` as member `name` of record r, in place: the record's sequence changes, and with
+// it every table that shares it (a copy of `table`, or a table copied from it but by DeepCopy).
+// Answers false, changing nothing, when the table has no member `name` (or one stored with a
+// negative index), no record r, or a record that is not a sequence. Raises std::bad_alloc when the
+// record cannot grow to hold the member, leaving it as it was.
+[[nodiscard]] inline bool SetMember(NamedValue& table, uint32_t r, const AString& name,
+                                    const Field& value) {
+  const FoundIndex member = FindMember(table, name);
+  if (!member || member.index < 0 || r >= RecordCount(table.value)) return false;
+  const GutsPtr<IVarDataSequence> record = AsSequence(Item(table.value, r + 1));
+  if (!record) return false;
+  const uint32_t position = static_cast<uint32_t>(member.index) + 1;
+  record->SetAt(position, value.Value());
+  // A store past the end that the sequence dropped for want of memory; a missing value past the
+  // end is never stored, and reads as the missing member it already was.
+  if (value.Value().Kind() != KindMissing && record->Count() <= position)
+    VRK_RAISE(std::bad_alloc());
+  return true;
+}
+
+// A copy of `table` that shares no sequence with it (DeepCopy of the value), with a copy of its
+// names handle: what SetMember (or SetAt) stores into one never reaches the other. Raises
+// std::bad_alloc when memory runs out.
+inline NamedValue DeepCopy(const NamedValue& table) {
+  NamedValue copy(DeepCopy(table.value), table.names);
+  if (!copy.names) VRK_RAISE(std::bad_alloc());
+  return copy;
 }
 
 }  // namespace varok

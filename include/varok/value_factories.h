@@ -95,6 +95,18 @@ GutsPtr<I> GutsOf(const VarData& value) noexcept {
   return GutsPtr<IVarDataGuts>::Share(value.Guts()).template As<I>();
 }
 
+// How many references the value's guts hold now, this value's included; 0 for a value without
+// guts. Read through the object's own AddRef and Release answers, which leave the count as it
+// was: exact for the library's guts, as exact as a client's guts answer. For tests and
+// diagnostics (a host that checks every reference came back): another thread may change the
+// count at any moment.
+inline uint32_t ReferenceCount(const VarData& value) noexcept {
+  IVarDataGuts* guts = value.Guts();
+  if (!guts) return 0;
+  guts->AddRef();
+  return guts->Release();
+}
+
 // The string operations of a KindAnsi value (empty for any other value).
 inline GutsPtr<IAnsiGuts> AnsiOperations(const VarData& value) noexcept {
   return value.Kind() == KindAnsi ? GutsOf<IAnsiGuts>(value) : GutsPtr<IAnsiGuts>();

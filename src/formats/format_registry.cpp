@@ -118,6 +118,7 @@ void VDTStartFormats() { Formats().Start(); }
 // and anything a client's guts raise while the format name is read. No exception leaves an
 // export.
 void VDTAddFormat(const NamedValue* format, int32_t acceptEmpty) {
+  VRK_DEBUG_CHECK(format != nullptr, "VDTAddFormat: a null format");
   try {
     Formats().Add(*format, static_cast<uint8_t>(acceptEmpty) != 0);
   } catch (...) {

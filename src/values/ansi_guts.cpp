@@ -77,7 +77,8 @@ class AnsiOperations : public GutsObject<Derived, IVarDataAnsi, IAnsiGuts, Head>
   int32_t VRK_STDCALL Compare(IVarDataGuts* other) override {
     const char* theirs = OwnAnsiText(other);
     VRK_DEBUG_CHECK(theirs != nullptr,
-                    "guts of another class compared as this one: two classes under one kind code");
+                    "Compare: guts of another class compared as this one (two classes under one "
+                    "kind code)");
     return platform::_stricmp(this->Payload(), OrEmpty(theirs));
   }
 

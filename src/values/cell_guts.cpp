@@ -1,5 +1,6 @@
 #include "values/cell_guts.h"
 
+#include "varok/debug_check.h"
 #include "varok/exports.h"
 
 namespace varok {
@@ -26,6 +27,7 @@ void VRK_STDCALL CellGuts::GetCell(uint16_t* labelA, uint16_t* labelB, VarData* 
 }
 
 extern "C" VRK_API IVarDataCell* NewCellGuts(int32_t labelA, int32_t labelB, const VarData* value) {
+  VRK_DEBUG_CHECK(value != nullptr, "NewCellGuts: a null value (pass a KindMissing one for none)");
   return CellGuts::Create(static_cast<uint16_t>(labelA), static_cast<uint16_t>(labelB), *value);
 }
 

@@ -91,6 +91,17 @@ void FailOnGuts(const char* file, int line, const char* className, const char* m
   std::abort();
 }
 
+void FailOnFreedGuts(const char* file, int line, const char* className, const char* interfaceName,
+                     const char* method, size_t slot) noexcept {
+  std::fprintf(stderr,
+               "varok: %s:%d: %s: %s::%s (slot %u): a call on the object after its last Release "
+               "(it is freed)\n",
+               file, line, className, interfaceName, method ? method : "a slot it has not got",
+               static_cast<unsigned>(slot));
+  std::fflush(stderr);
+  std::abort();
+}
+
 void QuarantineFreedGuts(void* block, size_t bytes, size_t objectBytes, const FreedTable& primary,
                          size_t secondOffset, const FreedTable& second) noexcept {
   if (bytes > kLargestQuarantined) {

@@ -2,18 +2,19 @@
 //
 // In checked builds (VAROK_DEBUG_CHECKS) a freed object is not given back at once: every
 // pointer-sized word of the object (not of a payload after it) is overwritten with the address
-// of a table of slots, each of which ends the process with a message naming the class
-// ("RawGuts: a call on the object after its last Release"), and the block waits in a small
-// quarantine of the most recently freed objects before the heap gets it back. A call through a
-// stale pointer therefore finds that table as its vtable, through either interface pointer of the
-// object, while the block is in quarantine. The block counts as freed from the moment it enters
-// (RetireBlock), so the library's count of live blocks is the same as without the quarantine.
-// Under AddressSanitizer the waiting block is also poisoned but for its interface pointers, so
-// that reading what the object held (its text, say) is reported as a read of freed memory. Other
-// builds free at once, and so do checked builds for a block of more than kLargestQuarantined.
+// of a table of slots, each of which ends the process with a message naming the class and the
+// method called ("RawGuts: IVarDataRaw::GetBytes (slot 6): a call on the object after its last
+// Release"), and the block waits in a small quarantine of the most recently freed objects before
+// the heap gets it back. A call through a stale pointer therefore finds that table as its vtable,
+// through either interface pointer of the object, while the block is in quarantine. The block
+// counts as freed from the moment it enters (RetireBlock), so the library's count of live blocks
+// is the same as without the quarantine. Under AddressSanitizer the waiting block is also poisoned
+// but for its interface pointers, so that reading what the object held (its text, say) is
+// reported as a read of freed memory. Other builds free at once, and so do checked builds for a
+// block of more than kLargestQuarantined.
 //
-// GutsObject derives from FreedGutsAllocated<Derived, Secondary>, which gives it its allocation
-// functions.
+// GutsObject derives from FreedGutsAllocated<Derived, Primary, Secondary>, which gives it its
+// allocation functions.
 // A class names itself with `static constexpr char kClassName[]`; one without it is called
 // "guts object" in the messages.
 #ifndef VAROK_SRC_VALUES_FREED_GUTS_H
@@ -23,8 +24,10 @@
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "frame/allocation.h"
+#include "values/slot_names.h"
 #include "varok/config.h"
 #include "varok/debug_check.h"
 
@@ -63,10 +66,18 @@ using FreedSlot = void(VRK_STDCALL*)();
 // More slots than the longest interface has (IAnsiGuts: 17).
 inline constexpr size_t kFreedSlots = 24;
 
-template <class Derived>
+// Ends the process with "varok: FILE:LINE: CLASS: INTERFACE::METHOD (slot N): a call on the
+// object after its last Release (it is freed)"; `method` is null for a slot the interface has not
+// got.
+[[noreturn]] void FailOnFreedGuts(const char* file, int line, const char* className,
+                                  const char* interfaceName, const char* method,
+                                  size_t slot) noexcept;
+
+// Slot `Slot` of a freed object's table of interface `Interface`: names the method called.
+template <class Derived, class Interface, size_t Slot>
 [[noreturn]] void VRK_STDCALL CalledAfterRelease() {
-  FailOnGuts(__FILE__, __LINE__, GutsClassName<Derived>(),
-             "a call on the object after its last Release (it is freed)");
+  FailOnFreedGuts(__FILE__, __LINE__, GutsClassName<Derived>(), SlotNames<Interface>::kInterface,
+                  SlotName<Interface>(Slot), Slot);
 }
 
 // A table laid out as the compiler's own (the offset to the object's top and the class's type
@@ -78,11 +89,14 @@ struct FreedTable {
   FreedSlot slots[kFreedSlots];
 };
 
-template <class Derived>
+template <class Derived, class Interface, size_t... Slots>
+FreedTable MakeFreedTable(ptrdiff_t offsetToTop, std::index_sequence<Slots...>) noexcept {
+  return FreedTable{
+      offsetToTop, &typeid(Derived), {&CalledAfterRelease<Derived, Interface, Slots>...}};
+}
+template <class Derived, class Interface>
 FreedTable MakeFreedTable(ptrdiff_t offsetToTop) noexcept {
-  FreedTable table{offsetToTop, &typeid(Derived), {}};
-  for (FreedSlot& slot : table.slots) slot = &CalledAfterRelease<Derived>;
-  return table;
+  return MakeFreedTable<Derived, Interface>(offsetToTop, std::make_index_sequence<kFreedSlots>());
 }
 
 // Poisons `block`, the memory of a freed object of `objectBytes` and whatever payload followed it
@@ -96,8 +110,9 @@ void QuarantineFreedGuts(void* block, size_t bytes, size_t objectBytes, const Fr
                          size_t secondOffset, const FreedTable& second) noexcept;
 
 // The allocation functions of every guts class: from the seam, and back through the quarantine
-// in checked builds. `Secondary` is the class's second interface (an empty base when it has none).
-template <class Derived, class Secondary>
+// in checked builds. `Primary` is the class's first interface, `Secondary` its second (an empty
+// base when it has none).
+template <class Derived, class Primary, class Secondary>
 struct FreedGutsAllocated : SeamAllocated {
   static void operator delete(void* block) noexcept { FreeObject(block, sizeof(Derived)); }
   static void operator delete(void* block, const std::nothrow_t&) noexcept {
@@ -113,8 +128,8 @@ struct FreedGutsAllocated : SeamAllocated {
     const ptrdiff_t second =
         reinterpret_cast<char*>(static_cast<Secondary*>(reinterpret_cast<Derived*>(block))) -
         static_cast<char*>(block);
-    static const FreedTable primaryTable = MakeFreedTable<Derived>(0);
-    static const FreedTable secondTable = MakeFreedTable<Derived>(-second);
+    static const FreedTable primaryTable = MakeFreedTable<Derived, Primary>(0);
+    static const FreedTable secondTable = MakeFreedTable<Derived, Secondary>(-second);
     QuarantineFreedGuts(block, bytes, sizeof(Derived), primaryTable, static_cast<size_t>(second),
                         secondTable);
 #else

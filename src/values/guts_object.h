@@ -75,7 +75,7 @@ struct InterfaceEntry {
 template <class Derived, class Primary, class Secondary = NoSecondInterface, class Head = NoHead>
 class GutsObject : public Primary,
                    public Secondary,
-                   public FreedGutsAllocated<Derived, Secondary>,
+                   public FreedGutsAllocated<Derived, Primary, Secondary>,
                    private GutsCount,
                    protected Head {
   static constexpr bool kTrailing = HasTrailingPayload<Head>::value;
@@ -145,7 +145,8 @@ class GutsObject : public Primary,
   // without calling the other object (it may come from another module).
   Derived& OfThisClass(IVarDataGuts* other) const {
     VRK_DEBUG_CHECK(TableOf(other) == TableOf(static_cast<const Primary*>(this)),
-                    "guts of another class compared as this one: two classes under one kind code");
+                    "Compare: guts of another class compared as this one (two classes under one "
+                    "kind code)");
     return *static_cast<Derived*>(static_cast<Primary*>(other));
   }
 
@@ -164,7 +165,7 @@ class GutsObject : public Primary,
   GutsObject& operator=(const GutsObject&) = delete;
 
  private:
-  using Allocated = FreedGutsAllocated<Derived, Secondary>;
+  using Allocated = FreedGutsAllocated<Derived, Primary, Secondary>;
 
   void* SecondPointer() { return static_cast<Secondary*>(this); }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "varok/debug_check.h"
 #include "varok/exports.h"
 
 namespace varok {
@@ -36,6 +37,7 @@ bool VRK_STDCALL RawGuts::GetBytes(const uint8_t** bytes, uint32_t* length) {
 }
 
 extern "C" VRK_API IVarDataRaw* NewRawGuts(const void* bytes, uint32_t length) {
+  VRK_DEBUG_CHECK(bytes != nullptr || length == 0, "NewRawGuts: null bytes with a length");
   return RawGuts::Create(bytes, length);
 }
 

@@ -3,7 +3,8 @@
 #
 # Runs the C tour of examples/c and compares its answers, line by line in order, with the results
 # that the README's tour states (scripts/check-readme.py --answers, without the snippets of the
-# C++ text readers, which the C tour has no part of). Lines are "WHAT => ANSWER"; only the answers
+# C++ text readers and of the C++ layer's records, explaining check and thread wrappers, which the
+# C tour has no part of). Lines are "WHAT => ANSWER"; only the answers
 # are compared, and a failing line shows both sides.
 cmake_minimum_required(VERSION 3.25)
 foreach(var TOUR PYTHON ROOT)
@@ -21,7 +22,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the C tour failed (status ${status}):\n${tour}${errors}")
 endif()
 execute_process(COMMAND ${PYTHON} ${ROOT}/scripts/check-readme.py --answers
-    --without-include varok/text.h
+    --without-include varok/text.h --without-include varok/records.h
+    --without-include varok/format_explanation.h --without-include varok/threads.h
   RESULT_VARIABLE status OUTPUT_VARIABLE readme ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "check-readme.py --answers failed:\n${errors}")

@@ -23,14 +23,9 @@ NamedValue PointFormat() {
   return BuildTable("Point", {"x", "y", "label"}, {{1.5, 2, "origin"}, {3, missing, "far"}});
 }
 
-std::string TextOf(const VarData& value) {
-  const char* text = nullptr;
-  return AnsiText(value, &text) ? text : "(not a text)";
-}
-
 TEST_F(TableTest, TheLayoutIsHeaderThenRecordsWithMemberMAtElementMPlus1) {
   const NamedValue point = PointFormat();
-  EXPECT_EQ(TextOf(Item(point.value, 0, 0)), "Point");
+  EXPECT_EQ(TextView(Item(point.value, 0, 0)), "Point");
   const std::vector<AString> members = MemberNames(point.value);
   ASSERT_EQ(members.size(), 3u);
   EXPECT_STREQ(members[2].CStr(), "label");
@@ -39,9 +34,9 @@ TEST_F(TableTest, TheLayoutIsHeaderThenRecordsWithMemberMAtElementMPlus1) {
     EXPECT_EQ(Item(point.value, r + 1, 0).Kind(), KindMissing) << "element 0 of record " << r;
   EXPECT_EQ(Item(point.value, 1, 1).ToDouble(), 1.5);
   EXPECT_EQ(Item(point.value, 1, 2).Kind(), KindDouble) << "an int field is a number";
-  EXPECT_EQ(TextOf(Item(point.value, 1, 3)), "origin");
+  EXPECT_EQ(TextView(Item(point.value, 1, 3)), "origin");
   EXPECT_EQ(Item(point.value, 2, 2).Kind(), KindMissing);
-  EXPECT_EQ(TextOf(Item(point.value, 2, 3)), "far");
+  EXPECT_EQ(TextView(Item(point.value, 2, 3)), "far");
   EXPECT_EQ(point.MemberIndex("x"), 0);
   EXPECT_EQ(point.MemberIndex("LABEL"), 2);
   EXPECT_EQ(SIMapSize(point.names), 3u);
@@ -92,7 +87,7 @@ TEST_F(TableTest, EachPlantedDifferenceIsFound) {
 
 TEST_F(TableTest, AMemberIsReadByName) {
   const NamedValue point = PointFormat();
-  EXPECT_EQ(TextOf(Member(point, 0, "LABEL")), "origin");
+  EXPECT_EQ(TextView(Member(point, 0, "LABEL")), "origin");
   EXPECT_EQ(Member(point, 1, "x").ToDouble(), 3.0);
   EXPECT_EQ(Member(point, 1, "y").Kind(), KindMissing) << "a missing field";
   EXPECT_EQ(Member(point, 2, "x").Kind(), KindMissing) << "no such record";
@@ -128,7 +123,7 @@ TEST_F(TableTest, RowsGrowMemberByMemberAndReachTablesAlreadyBuilt) {
   EXPECT_EQ(builder.RowCount(), 2u);
   EXPECT_EQ(RecordCount(early.value), 2u) << "the copy shares the table's guts";
   EXPECT_EQ(Member(early, 1, "what").Kind(), KindMissing) << "a short row";
-  EXPECT_EQ(TextOf(Member(early, 0, "what")), "start");
+  EXPECT_EQ(TextView(Member(early, 0, "what")), "start");
 }
 
 // RegisterFormat registers a copy of the table's sequences: what the caller changes in its own
@@ -167,13 +162,13 @@ TEST_F(TableTest, AMovedBuilderGoesOnWithTheSameTable) {
   EXPECT_EQ(second.MemberCount(), 2u);
   EXPECT_EQ(second.RowCount(), 2u);
   EXPECT_EQ(RecordCount(early.value), 2u) << "the rows went on into the table built so far";
-  EXPECT_EQ(TextOf(Member(second.Table(), 1, "what")), "stop");
+  EXPECT_EQ(TextView(Member(second.Table(), 1, "what")), "stop");
   first = TableBuilder("Other", {"x"});
   first.AddRow({1});
-  EXPECT_EQ(TextOf(Item(first.Table().value, 0, 0)), "Other");
+  EXPECT_EQ(TextView(Item(first.Table().value, 0, 0)), "Other");
   second = std::move(first);
   EXPECT_EQ(second.RowCount(), 1u);
-  EXPECT_EQ(TextOf(Item(second.Table().value, 0, 0)), "Other");
+  EXPECT_EQ(TextView(Item(second.Table().value, 0, 0)), "Other");
 }
 
 TEST_F(TableTest, FormatsInUseEmptiesTheRegistryAtItsEnd) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "varok/config.h"
+#include "varok/os_windows.h"
 
 static_assert(VRK_MSVC_ABI && !VRK_VALUE_SLOTS_BY_IMAGE,
               "the MSVC-ABI modules use the headers' MSVC declarations");
@@ -18,10 +19,6 @@ __declspec(dllimport) int __cdecl fflush(void* stream);
 __declspec(dllimport) void* __cdecl malloc(size_t bytes);
 __declspec(dllimport) void __cdecl free(void* block);
 
-using ThreadStart = unsigned long(__stdcall*)(void* argument);
-__declspec(dllimport) void* __stdcall CreateThread(void* security, size_t stackSize,
-                                                   ThreadStart start, void* argument,
-                                                   unsigned long flags, unsigned long* threadId);
 __declspec(dllimport) int __stdcall CloseHandle(void* handle);
 __declspec(dllimport) unsigned long __stdcall WaitForSingleObject(void* handle,
                                                                   unsigned long milliseconds);
@@ -29,6 +26,8 @@ __declspec(dllimport) unsigned long __stdcall GetCurrentThreadId();
 __declspec(dllimport) void __stdcall Sleep(unsigned long milliseconds);
 __declspec(dllimport) void __declspec(noreturn) __stdcall ExitProcess(unsigned int code);
 }
+// kernel32's CreateThread as the public header declares it, with <windows.h>'s own types.
+using varok::os::win32::CreateThread;
 
 namespace msvc_test {
 

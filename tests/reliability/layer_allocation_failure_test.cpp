@@ -6,6 +6,7 @@
 // grows it past the gap.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -14,8 +15,12 @@
 
 #include "formats/registry_test_fixture.h"
 #include "support/allocation_sweep.h"
+#include "support/thread_handles.h"
+#include "varok/format_explanation.h"
 #include "varok/formats.h"
 #include "varok/table.h"
+#include "varok/text_views.h"
+#include "varok/threads.h"
 #include "varok/value_factories.h"
 
 namespace varok {
@@ -93,6 +98,8 @@ TEST_F(LayerAllocationFailure, EachValueFactoryAnswersTheWholeValueOrRaises) {
       {"AdoptAnsi", [&] { return AdoptAnsi(operations->Concat(kLongText)); }},
       {"Field, narrow", [] { return Field(kLongText).Value(); }},
       {"Field, wide", [] { return Field(kLongWide).Value(); }},
+      {"Field, std::string", [] { return Field(std::string(kLongText)).Value(); }},
+      {"Field, a wide view", [] { return Field(WideView(kLongWide)).Value(); }},
       {"SequenceValue",
        [&] {
          return SequenceValue({VarData::Double(1), text, VarData::Missing(), AnsiValue(kLongText),
@@ -121,6 +128,99 @@ TEST_F(LayerAllocationFailure, BuildTableAnswersTheWholeTableOrRaises) {
   ExpectWholeOrBadAlloc("BuildTable", build, [&](const NamedValue& made) {
     return SameTable(made, expected, {"x", "y", "label"});
   });
+}
+
+TEST_F(LayerAllocationFailure, DeepCopyOfATableAnswersTheWholeTableOrRaises) {
+  if (!InsertsMayFail()) GTEST_SKIP() << "a failed insert ends a 32-bit Windows process";
+  const NamedValue table =
+      BuildTable("Point", {"x", "y", "label"}, {{1.5, 2, "origin"}, {3, missing, kLongText}});
+  ExpectWholeOrBadAlloc(
+      "DeepCopy of a table", [&] { return DeepCopy(table); },
+      [&](const NamedValue& made) {
+        return SameTable(made, table, {"x", "y", "label"});
+      });
+}
+
+// ExplainCheck keeps texts of its own (the names it compares, the member that failed): it answers
+// the whole explanation or raises, never one with a name left empty.
+TEST_F(LayerAllocationFailure, ExplainCheckAnswersTheWholeExplanationOrRaises) {
+  const NamedValue format = BuildTable("Point", {"x", kLongText}, {{1, 2}});
+  const NamedValue lacking = BuildTable("Point", {"x"}, {{1}});
+  const NamedValue otherKind = BuildTable("point", {kLongText, "x"}, {{"two", 1}});
+  for (const NamedValue* value : {&lacking, &otherKind}) {
+    const FormatExplanation expected = ExplainCheck("Point", format, false, *value);
+    ExpectWholeOrBadAlloc(
+        "ExplainCheck", [&] { return ExplainCheck("Point", format, false, *value); },
+        [&](const FormatExplanation& made) {
+          return made.mismatch == expected.mismatch && made.member == expected.member &&
+                 made.record == expected.record && made.valueKind == expected.valueKind;
+        });
+  }
+}
+
+// SetMember of a member past the record's stored fields grows the record: it stores, or raises
+// and leaves the table as it was.
+TEST_F(LayerAllocationFailure, SetMemberStoresOrRaisesAndChangesNothing) {
+  const auto prepared = [] {
+    return BuildTable("Log", {"when", "what", "level"}, {{"12:30"}, {"12:31", "x", 1}});
+  };
+  const std::initializer_list<const char*> names = {"when", "what", "level"};
+  const NamedValue before = prepared();
+  NamedValue after = prepared();
+  const Field level(kLongText);
+  ASSERT_TRUE(SetMember(after, 0, "level", level));
+  for (const auto mode :
+       {varok_test::FailureMode::kOnlyThatOne, varok_test::FailureMode::kThatAndAllLater}) {
+    for (uint32_t point = 0;; ++point) {
+      const int64_t live = vrk_testing_LiveBlocks();
+      bool failed = false;
+      {
+        NamedValue table = prepared();
+        bool stored = false;
+        FailingAllocations failing(point, mode);
+        try {
+          stored = SetMember(table, 0, "level", level);
+        } catch (const std::bad_alloc&) {
+        }
+        failed = failing.End();
+        EXPECT_TRUE(stored || failed) << "allocation " << point;
+        EXPECT_TRUE(SameTable(table, stored ? after : before, names)) << "allocation " << point;
+      }
+      EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "SetMember: leaked, allocation " << point;
+      if (!failed) break;
+    }
+  }
+}
+
+// A registered thread and a group's thread either start, run their body once and are joined, or
+// raise and leave no thread; whatever the registry cannot record for want of memory, the join
+// still waits for the thread and closes its handle.
+TEST_F(LayerAllocationFailure, RegisteredThreadsRunAndAreJoinedOrRaise) {
+  ThreadsInUse threads;
+  const uint32_t openBefore = varok_test::OpenHandles();
+  for (const bool grouped : {false, true}) {
+    SweepAllocationFailures(
+        grouped ? "ThreadGroup::Start" : "RegisteredThread", [&](FailingAllocations& failing) {
+          std::atomic<int> runs{0};
+          try {
+            if (grouped) {
+              ThreadGroup group;
+              group.Start([&runs] { ++runs; });
+              group.JoinAll();
+            } else {
+              RegisteredThread thread([&runs] { ++runs; });
+              thread.Join();
+            }
+            failing.End();
+            EXPECT_EQ(runs, 1) << "point " << failing.Point();
+          } catch (const std::bad_alloc&) {
+            failing.End();
+            EXPECT_TRUE(failing.Failed());
+            EXPECT_EQ(runs, 0);
+          }
+          EXPECT_EQ(varok_test::OpenHandles(), openBefore) << "point " << failing.Point();
+        });
+  }
 }
 
 // Each step of a builder either does all it says or leaves the table as it was, so the builder

@@ -60,8 +60,8 @@ TEST_F(DebugChecks, ComparingGutsOfTwoClassesUnderOneKindEndsTheProcess) {
   VarData cell = VarData::Adopt(kKind, NewCellGuts(0, 0, &inner));
   ASSERT_NE(raw.Guts(), nullptr);
   ASSERT_NE(cell.Guts(), nullptr);
-  EXPECT_DEATH(raw.Compare(cell), "guts of another class");
-  EXPECT_DEATH(cell.Compare(raw), "guts of another class");
+  EXPECT_DEATH(raw.Compare(cell), "Compare: guts of another class");
+  EXPECT_DEATH(cell.Compare(raw), "Compare: guts of another class");
   VarData sameClass = VarData::Adopt(kKind, NewRawGuts(bytes, 1));
   EXPECT_GT(raw.Compare(sameClass), 0) << "guts of one class compare as ever";
 
@@ -70,8 +70,8 @@ TEST_F(DebugChecks, ComparingGutsOfTwoClassesUnderOneKindEndsTheProcess) {
   VarData shortString = VarData::Adopt(KindAnsi, NewAnsiGuts("a"));
   VarData longString = VarData::Adopt(KindAnsi, NewAnsiGuts(longText.c_str()));
   VarData bytesAsString = VarData::Adopt(KindAnsi, NewRawGuts(bytes, 2));
-  EXPECT_DEATH(shortString.Compare(bytesAsString), "guts of another class");
-  EXPECT_DEATH(longString.Compare(bytesAsString), "guts of another class");
+  EXPECT_DEATH(shortString.Compare(bytesAsString), "Compare: guts of another class");
+  EXPECT_DEATH(longString.Compare(bytesAsString), "Compare: guts of another class");
   EXPECT_LT(shortString.Compare(longString), 0) << "a short and a long string compare as ever";
 }
 
@@ -82,43 +82,45 @@ TEST_F(DebugChecks, ACallAfterTheLastReleaseEndsTheProcessNamingTheClass) {
   const WideChar wide[] = {'w', 0};
   const struct {
     const char* name;
+    const char* interfaceName;
     IVarDataGuts* (*make)(const uint8_t*, const VarData&, const WideChar*);
   } classes[] = {
-      {"ShortAnsiGuts",
+      {"ShortAnsiGuts", "IVarDataAnsi",
        [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
          return NewAnsiGuts("a");
        }},
-      {"AnsiGuts",
+      {"AnsiGuts", "IVarDataAnsi",
        [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
          return NewAnsiGuts(std::string(100, 'a').c_str());
        }},
-      {"UnicodeGuts",
+      {"UnicodeGuts", "IVarDataUnicode",
        [](const uint8_t*, const VarData&, const WideChar* w) -> IVarDataGuts* {
          return NewUnicodeGuts(w);
        }},
-      {"VectorGuts",
+      {"VectorGuts", "IVarDataSequence",
        [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
          return NewVectorGuts();
        }},
-      {"RawGuts",
+      {"RawGuts", "IVarDataRaw",
        [](const uint8_t* b, const VarData&, const WideChar*) -> IVarDataGuts* {
          return NewRawGuts(b, 1);
        }},
-      {"CellGuts",
+      {"CellGuts", "IVarDataCell",
        [](const uint8_t*, const VarData& v, const WideChar*) -> IVarDataGuts* {
          return NewCellGuts(0, 0, &v);
        }},
   };
   for (const auto& c : classes) {
-    const std::string message =
-        std::string(c.name) + ": a call on the object after its last Release";
+    // The message names the class and the method: ToBool is slot 3, Release slot 2.
+    const std::string called = std::string(c.name) + ": " + c.interfaceName;
+    const std::string after = ": a call on the object after its last Release";
     EXPECT_DEATH(
         {
           IVarDataGuts* guts = c.make(bytes, inner, wide);
           guts->Release();
           guts->ToBool();
         },
-        message)
+        called + "::ToBool .slot 3." + after)
         << c.name;
     EXPECT_DEATH(
         {
@@ -126,7 +128,7 @@ TEST_F(DebugChecks, ACallAfterTheLastReleaseEndsTheProcessNamingTheClass) {
           guts->Release();
           guts->Release();
         },
-        message)
+        called + "::Release .slot 2." + after)
         << c.name << ", released once too often";
   }
 }
@@ -146,7 +148,7 @@ TEST_F(DebugChecks, AnObjectFreedBeforeOthersStillNamesItsClass) {
           for (int i = 0; i <= freedAfter; ++i) live.push_back(NewRawGuts(bytes, 1));
           first->ToBool();
         },
-        "RawGuts: a call on the object after its last Release")
+        "RawGuts: IVarDataRaw::ToBool .slot 3.: a call on the object after its last Release")
         << freedAfter << " freed after it";
   }
 }
@@ -166,7 +168,8 @@ TEST_F(DebugChecks, TheSecondInterfaceOfAFreedStringIsPoisonedToo) {
           operations->Release();
           operations->Text();
         },
-        std::string(c.name) + ": a call on the object after its last Release");
+        std::string(c.name) +
+            ": IAnsiGuts::Text .slot 3.: a call on the object after its last Release");
   }
 }
 
@@ -177,7 +180,8 @@ TEST_F(DebugChecks, AdoptingOnePointerTwiceEndsTheProcessAtTheSecondRelease) {
         VarData first = VarData::Adopt(KindSequence, sequence);
         VarData second = VarData::Adopt(KindSequence, sequence);
       },
-      "VectorGuts: a call on the object after its last Release");
+      "VectorGuts: IVarDataSequence::Release .slot 2.: a call on the object after its last "
+      "Release");
 }
 
 TEST_F(DebugChecks, NullHandlesKeysAndNamesGivenToExportsAreNamed) {
@@ -192,6 +196,9 @@ TEST_F(DebugChecks, NullHandlesKeysAndNamesGivenToExportsAreNamed) {
   EXPECT_DEATH(SIMapCopy(nullptr), "SIMapCopy: a null SIMap handle");
   EXPECT_DEATH(VDTCheckFormat(nullptr, &value), "VDTCheckFormat: a null format name or value");
   EXPECT_DEATH(VDTCheckFormat("Point", nullptr), "VDTCheckFormat: a null format name or value");
+  EXPECT_DEATH(VDTAddFormat(nullptr, 0), "VDTAddFormat: a null format");
+  EXPECT_DEATH(NewCellGuts(1, 2, nullptr), "NewCellGuts: a null value");
+  EXPECT_DEATH(NewRawGuts(nullptr, 3), "NewRawGuts: null bytes with a length");
   SIMapDestroy(nullptr);  // accepted, as documented
   SIMapDestroy(map);
 }

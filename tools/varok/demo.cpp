@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "conformance.h"
 #include "guts_ledger.h"
 #include "utf8.h"
+#include "varok/format_explanation_text.h"
 #include "varok/table.h"
 
 namespace varok_tool {
@@ -148,7 +148,8 @@ int RunDemo(std::FILE* out) {
       values.push_back(MakeTable(ledger, trial.layout));
       PrintTable(out, trial.layout);
       const bool answer = varok::VDTCheckFormat(kFormatName, &values.back());
-      const std::string why = NonConformance(kFormatName, format, false, values.back());
+      const std::string why = varok::ExplanationText(
+          kFormatName, varok::ExplainCheck(kFormatName, format, false, values.back()));
       std::fprintf(out, "     VDTCheckFormat answers %s.", answer ? "true" : "false");
       if (why.empty())
         std::fputs(" It conforms: every member is there, with the kinds of the format's records.",
@@ -157,8 +158,7 @@ int RunDemo(std::FILE* out) {
         std::fprintf(out, " Why: %s.", why.c_str());
       std::fputs("\n", out);
       if (answer != trial.conforms || answer != why.empty()) {
-        std::fprintf(out,
-                     "     UNEXPECTED: the library's answer and the tool's reading disagree.\n");
+        std::fprintf(out, "     UNEXPECTED: VDTCheckFormat and the explaining check disagree.\n");
         ok = false;
       }
     }
