@@ -79,8 +79,11 @@ fi
 # whether it is met.
 echo "--- version requests ($preset)"
 IFS=. read -r major minor patch <<<"$version"
+# A range whose inclusive end is the installed version itself ("0.2...0.2.0") is met: the end
+# is compared as a version, not as the text of the request.
 requests=("$major.$minor yes" "$version yes" "$major.$minor.$((patch + 1)) no" "$major.$((minor + 1)) no"
-  "$major.$minor...$major.$((minor + 1)) yes" "$((major + 1)).0 no")
+  "$major.$minor...$major.$((minor + 1)) yes" "$major.$minor...$version yes"
+  "$major.$minor...<$version no" "$((major + 1)).0 no")
 [ "$minor" -gt 0 ] && requests+=("$major.$((minor - 1)) no" "$major.$((minor - 1))...$major.$((minor + 1)) no")
 mkdir -p "$work/version"
 printf 'cmake_minimum_required(VERSION 3.25)
@@ -102,8 +105,42 @@ for entry in "${requests[@]}"; do
   compiled=yes
   "${cxx[@]}" -std=c++17 -fsyntax-only -I "$stage/include" "$work/version/request.cpp" 2>/dev/null || compiled=no
   [ "${request%%...*}" = "$major.$minor.$((patch + 1))" ] && continue  # a patch is no compile-time question
+  [[ $request == *"...<$version" ]] && continue  # nor is a range's end
   [ "$compiled" = "$met" ] || fail "VAROK_VERSION_COMPATIBLE($want_major, $want_minor) compiled: $compiled, expected $met"
 done
+# A project of the other pointer size is refused whatever version it asks for, and one of the
+# package's own size found: both request projects enable C++, so that CMake knows the size.
+echo "--- pointer size requests ($preset)"
+case $preset in
+  linux-x64) other=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake") ;;
+  linux-x86) other=() ;;
+  windows-x64) other=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-i686.cmake") ;;
+  windows-x86) other=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-x86_64.cmake") ;;
+esac
+own=()
+for arg in "${toolchain[@]}"; do [[ $arg == -DCMAKE_TOOLCHAIN_FILE=* ]] && own=("$arg"); done
+mkdir -p "$work/size"
+printf 'cmake_minimum_required(VERSION 3.25)
+project(request LANGUAGES CXX)
+find_package(varok ${REQUEST} CONFIG REQUIRED)
+' >"$work/size/CMakeLists.txt"
+for entry in "own yes" "other no"; do
+  read -r size met <<<"$entry"
+  declare -n size_args=$size
+  for request in "" "$major.$minor"; do
+    found=yes
+    cmake -S "$work/size" -B "$work/size/build" -G Ninja "${size_args[@]}" -DREQUEST="$request" \
+      -Dvarok_DIR="$libdir/cmake/varok" >"$work/size/log" 2>&1 || found=no
+    rm -rf "$work/size/build"
+    [ "$found" = "$met" ] ||
+      fail "find_package(varok $request) from a project of the $size pointer size found: $found, expected $met ($(tail -n 5 "$work/size/log"))"
+  done
+  unset -n size_args
+done
+if ! grep -q "(32bit)\|(64bit)" "$work/size/log"; then
+  fail "the refusal of the other pointer size does not name the package's size ($(tail -n 5 "$work/size/log"))"
+fi
+
 printf '#include "varok/version.h"\nstatic_assert(VAROK_VERSION_NUMBER == %d, "");\nconst char* v = VAROK_VERSION;\n' \
   $((major * 10000 + minor * 100 + patch)) >"$work/version/number.cpp"
 "${cxx[@]}" -std=c++17 -fsyntax-only -I "$stage/include" "$work/version/number.cpp" ||
