@@ -82,6 +82,10 @@ int main() {
       SequenceOf({VarData::Double(1.5), Ansi("two"), VarData::Missing(), VarData::Bool(true)});
   const uint8_t bytes[] = {0xde, 0xad, 0xbe, 0xef, 0x00};
   VarData raw = VarData::Adopt(kRawKind, NewRawGuts(bytes, sizeof bytes));
+  // Longer than the 16 bytes shown: the first 16, then a mark that more follow.
+  uint8_t counting[20];
+  for (uint8_t i = 0; i < sizeof counting; ++i) counting[i] = static_cast<uint8_t>(i * 17);
+  VarData longRaw = VarData::Adopt(kRawKind, NewRawGuts(counting, sizeof counting));
   const VarData held = Ansi("inside");
   VarData cell = VarData::Adopt(kCellKind, NewCellGuts(7, 0x12345, &held));
 
