@@ -9,7 +9,7 @@ set(VAROK_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/varok)
 
 #
 # Every rule names its component, which the packages are made of (cmake/VarokPackaging.cmake):
-#   runtime      what a program that uses varok needs at run time: libvarok.so.0 (varok.dll)
+#   runtime      what a program that uses varok needs at run time: libvarok.so.0.2 (varok.dll)
 #   development  headers, the .so link and import libraries, libvarok_text.a, CMake and pkg-config
 #   tools        the varok tool
 #   licence      LICENSE and CHANGELOG.md (the .deb packages carry them in Debian's own form)

@@ -42,8 +42,12 @@ if $windows; then
   fi
 else
   [ "$libdir" != . ] || fail "libvarok.so.$version missing"
-  [ "$(readlink "$libdir/libvarok.so.0")" = "libvarok.so.$version" ] || fail "libvarok.so.0 does not link to libvarok.so.$version"
-  [ "$(readlink "$libdir/libvarok.so")" = libvarok.so.0 ] || fail "libvarok.so does not link to libvarok.so.0"
+  # The SONAME's link, named by the version policy (major and minor while the major is 0).
+  IFS=. read -r so_major so_minor _ <<<"$version"
+  soname=libvarok.so.$so_major
+  [ "$so_major" != 0 ] || soname=$soname.$so_minor
+  [ "$(readlink "$libdir/$soname")" = "libvarok.so.$version" ] || fail "$soname does not link to libvarok.so.$version"
+  [ "$(readlink "$libdir/libvarok.so")" = "$soname" ] || fail "libvarok.so does not link to $soname"
   for f in share/doc/varok/LICENSE share/doc/varok/CHANGELOG.md share/man/man1/varok.1; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
