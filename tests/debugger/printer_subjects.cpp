@@ -7,10 +7,35 @@
 
 #include "varok/astring.h"
 #include "varok/exports.h"
+#include "varok/guts_ptr.h"
+#include "varok/name_map.h"
 #include "varok/named_value.h"
+#include "varok/text.h"
 #include "varok/vardata.h"
 
 using namespace varok;
+
+// A client's class that has the full name of one of the library's own: the printers tell them
+// apart by the module that holds the class's table, so this one shows by its pointer too.
+namespace varok {
+class RawGuts final : public IVarDataRaw {
+ public:
+  HRESULT VRK_STDCALL QueryInterface(const GUID&, void** out) override {
+    *out = nullptr;
+    return kE_NOINTERFACE;
+  }
+  uint32_t VRK_STDCALL AddRef() override { return 2; }
+  uint32_t VRK_STDCALL Release() override { return 1; }
+  bool VRK_STDCALL ToBool() override { return false; }
+  double VRK_STDCALL ToDouble() override { return 0.0; }
+  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
+  bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override {
+    *bytes = nullptr;
+    *length = 0;
+    return true;
+  }
+};
+}  // namespace varok
 
 namespace {
 
@@ -91,6 +116,8 @@ int main() {
 
   ClientBytes clientBytes;
   VarData client = VarData::Adopt(kRawKind, &clientBytes);
+  RawGuts namesake;
+  VarData sameName = VarData::Adopt(kRawKind, &namesake);
   // A value whose guts pointer leads nowhere, as an uninitialised one may: never destroyed.
   alignas(4) unsigned char danglingBytes[sizeof(VarData)] = {};
   const uint32_t danglingType = KindAnsi;
@@ -122,6 +149,24 @@ int main() {
   SIMapInsert(members, &price, 0);
   SIMapInsert(members, &qty, 1);
   NamedValue trade(table, members);
+
+  // The inline layer's handles. `operations` points at the string's second interface, which
+  // lies after the first inside the object.
+  GutsPtr<IVarDataAnsi> owned = GutsPtr<IVarDataAnsi>::Adopt(NewAnsiGuts("held text"));
+  GutsPtr<IAnsiGuts> operations = owned.As<IAnsiGuts>();
+  GutsPtr<IVarDataSequence> pair = GutsPtr<IVarDataSequence>::Adopt(NewVectorGuts());
+  pair->SetAt(0, VarData::Double(0.5));
+  pair->SetAt(1, Ansi("b"));
+  GutsPtr<IVarDataRaw> noGuts;
+  NameMap columns{"Price", "Qty"};
+  NameMap movedTo{"Left"};
+  NameMap movedFrom{"Right"};
+  movedTo = static_cast<NameMap&&>(movedFrom);
+  FoundIndex qtyIndex = columns.Find("qty");
+  FoundIndex absent = columns.Find("Discount");
+  TimeReading hours = ReadTime("25:00:00");
+  TimeReading noon = ReadTime("12/31/1999 12:00");
+  TimeReading nothing = ReadTime("soon");
 
   Inspect();
 
