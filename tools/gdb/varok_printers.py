@@ -387,7 +387,7 @@ def map_layout():
     candidates = [o for o in _REGISTERED if o.is_valid()]
     candidates += [o for o in gdb.objfiles() if "varok" in os.path.basename(o.filename or "")]
     try:  # a function of the library, whose debug information may describe the body
-        code = int(gdb.parse_and_eval("(long)&SIMapCreate"))
+        code = int(gdb.parse_and_eval("(char*)&SIMapCreate"))
     except gdb.error:
         code = None
     for objfile in candidates:
