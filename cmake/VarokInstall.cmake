@@ -55,10 +55,11 @@ install(EXPORT varokTargets
   DESTINATION ${VAROK_CMAKE_PACKAGE_DIR}
   COMPONENT development)
 set(VAROK_DOC_DIR ${varok_doc_dir})
+set(VAROK_INSTALL_LIB_DIR ${CMAKE_INSTALL_LIBDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/package/varokConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/varokConfig.cmake
   INSTALL_DESTINATION ${VAROK_CMAKE_PACKAGE_DIR}
-  PATH_VARS VAROK_DOC_DIR)
+  PATH_VARS VAROK_DOC_DIR VAROK_INSTALL_LIB_DIR)
 # The same major version and, before 1.0, the same minor; the same pointer size: a 32-bit build
 # never satisfies a 64-bit consumer (the rules are in the file itself).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varokConfigVersion.cmake.in

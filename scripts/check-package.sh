@@ -169,6 +169,10 @@ for example in consumer host; do
   CXXFLAGS="${strict[*]}" cmake -S examples/$example -B "$work/cmake-$example" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$stage" "${toolchain[@]}" >/dev/null
   cmake --build "$work/cmake-$example" >/dev/null
+  if $windows; then  # a mingw-w64 consumer links the GNU import library
+    grep -q "lib/libvarok.dll.a" "$work/cmake-$example/build.ninja" ||
+      fail "the package gave the mingw-w64 $example another library than libvarok.dll.a"
+  fi
   run_installed "$work/cmake-$example/$example$exe"
 done
 
@@ -207,4 +211,16 @@ if $windows; then
     --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/client.exe" \
     tests/msvc_abi/msvc_client.cpp tests/msvc_abi/freestanding_runtime.cpp
   run_installed "$work/msvc/client.exe"
+
+  # The same client as a CMake project of an MSVC-ABI compiler (clang in MSVC mode, lld-link):
+  # find_package hands it varok.lib.
+  echo "--- MSVC-ABI consumer with find_package ($preset)"
+  cmake -S tests/package/msvc_consumer -B "$work/cmake-msvc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/tests/package/msvc_consumer/clang-msvc.cmake" \
+    -DVAROK_MSVC_TARGET="$msvc_target" -DVAROK_MINGW_IMPORT_LIBS="$mingw_libs" -DVAROK_TESTS="$root/tests" \
+    -Dvarok_DIR="$libdir/cmake/varok" >/dev/null
+  [ "$(cat "$work/cmake-msvc/linked.txt")" = "varok::varok $libdir/varok.lib" ] ||
+    fail "the package gave an MSVC-ABI consumer: $(cat "$work/cmake-msvc/linked.txt")"
+  cmake --build "$work/cmake-msvc" >/dev/null
+  run_installed "$work/cmake-msvc/msvc_consumer.exe"
 fi
