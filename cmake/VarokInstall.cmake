@@ -40,6 +40,12 @@ if(WIN32)
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
+# Visual Studio's views of the shared layouts, for MSVC users of the Windows tree.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/natvis/varok.natvis
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/varok COMPONENT development)
+endif()
+
 # The licence and the history: at the top of a Windows tree (the zip), in share/doc/varok elsewhere.
 if(WIN32)
   set(varok_doc_dir .)

@@ -31,7 +31,8 @@ for header in "$root"/include/varok/*.h; do
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 if $windows; then
-  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def LICENSE CHANGELOG.md; do
+  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def \
+    share/varok/varok.natvis LICENSE CHANGELOG.md; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
   # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
