@@ -30,11 +30,12 @@ fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${tools[@]}" >/dev/null
 
-# Every path outside the places that change anyway (dpkg's and apt's records, logs, caches).
+# Every path outside the places that change anyway (dpkg's and apt's records, logs, caches, and
+# the bytecode that GDB, run as root, leaves of its own and the C++ library's Python modules).
 paths() {
   find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /run -o -path /tmp -o -path /root \
     -o -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/cache -o -path /var/log \) -prune -o -print |
-    sort
+    grep -vE '^/usr/share/(gdb|gcc)/python/.*__pycache__' | sort
 }
 paths >/tmp/before
 
