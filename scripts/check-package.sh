@@ -31,7 +31,7 @@ for header in "$root"/include/varok/*.h; do
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 if $windows; then
-  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def \
+  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def lib/varok_text.lib \
     share/varok/varok.natvis LICENSE CHANGELOG.md; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
@@ -220,8 +220,10 @@ if $windows; then
     -DCMAKE_TOOLCHAIN_FILE="$root/tests/package/msvc_consumer/clang-msvc.cmake" \
     -DVAROK_MSVC_TARGET="$msvc_target" -DVAROK_MINGW_IMPORT_LIBS="$mingw_libs" -DVAROK_TESTS="$root/tests" \
     -Dvarok_DIR="$libdir/cmake/varok" >/dev/null
-  [ "$(cat "$work/cmake-msvc/linked.txt")" = "varok::varok $libdir/varok.lib" ] ||
+  [ "$(cat "$work/cmake-msvc/linked.txt")" = "varok::varok $libdir/varok.lib
+varok::text $libdir/varok_text.lib" ] ||
     fail "the package gave an MSVC-ABI consumer: $(cat "$work/cmake-msvc/linked.txt")"
   cmake --build "$work/cmake-msvc" >/dev/null
   run_installed "$work/cmake-msvc/msvc_consumer.exe"
+  run_installed "$work/cmake-msvc/msvc_text_consumer.exe"
 fi

@@ -6,12 +6,15 @@
 
 #include "varok/config.h"
 
-#if VRK_PLATFORM_WINDOWS
+#if VRK_PLATFORM_WINDOWS && VRK_MSVC_ABI
+// Only the text readers are compiled in MSVC's ABI (varok_text.lib), and they need no lock.
+#include "platform/msvc_abi/msvc_abi_platform.h"
+#elif VRK_PLATFORM_WINDOWS
 #include "platform/win32/win32_platform.h"
+#include "platform/critical_section.h"
 #else
 #include "platform/posix/posix_platform.h"
-#endif
-
 #include "platform/critical_section.h"
+#endif
 
 #endif  // VAROK_SRC_PLATFORM_PLATFORM_H
