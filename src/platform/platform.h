@@ -11,9 +11,11 @@
 #include "platform/msvc_abi/msvc_abi_platform.h"
 #elif VRK_PLATFORM_WINDOWS
 #include "platform/win32/win32_platform.h"
+// After the names it uses.
 #include "platform/critical_section.h"
 #else
 #include "platform/posix/posix_platform.h"
+// After the names it uses.
 #include "platform/critical_section.h"
 #endif
 
