@@ -40,10 +40,22 @@ if(WIN32)
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
-# Visual Studio's views of the shared layouts, for MSVC users of the Windows tree.
+# Visual Studio's views of the shared layouts, for MSVC users of the Windows tree, and the
+# tree's usage text at its top: what each folder holds, how to link from MSVC and mingw-w64.
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/tools/natvis/varok.natvis
     DESTINATION ${CMAKE_INSTALL_DATADIR}/varok COMPONENT development)
+  set(VAROK_VERSION ${PROJECT_VERSION})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(VAROK_WINDOWS_TARGET 64-bit)
+    set(VAROK_WINDOWS_BITS 64)
+  else()
+    set(VAROK_WINDOWS_TARGET 32-bit)
+    set(VAROK_WINDOWS_BITS 32)
+  endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/package/windows_usage.txt
+    ${PROJECT_BINARY_DIR}/package/USAGE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/package/USAGE.txt DESTINATION . COMPONENT licence)
 endif()
 
 # The licence and the history: at the top of a Windows tree (the zip), in share/doc/varok elsewhere.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs a built preset into a staging prefix, checks the installed files, and builds and runs
 # the example projects of examples/consumer and examples/host against them twice: with
-# find_package and with pkg-config. On Windows it makes the zip (cpack), which must hold the same
-# files, and builds and runs the clients against the unpacked zip. It checks that an older version
+# find_package and with pkg-config. On Windows the tree is that of the zip preset of the same
+# target (zip-x86, zip-x64: the library and the tool built by clang with their PDB files, which
+# must match them and describe the guts classes); it makes the zip (cpack), which must hold the
+# same files, and builds and runs the clients against the unpacked zip, those of an MSVC-ABI
+# compiler too. It checks that an older version
 # is refused, by find_package and by VAROK_VERSION_COMPATIBLE, and that the uninstall target
 # leaves no file.
 # Usage: scripts/check-package.sh PRESET   (after `cmake --build --preset PRESET`)
@@ -15,7 +18,18 @@ work=$build/package-check
 stage=$work/stage
 rm -rf "$work"
 source scripts/installed-preset.sh
-installed_preset "$preset" "$stage"
+case $preset in
+  windows-*)
+    zip_preset=zip-${preset#windows-}
+    extra=()
+    [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
+    echo "--- the zip's build ($zip_preset)"
+    cmake --preset "$zip_preset" "${extra[@]}" >/dev/null
+    cmake --build --preset "$zip_preset" >/dev/null
+    build=$root/build/package-$zip_preset
+    ;;
+esac
+installed_preset "$preset" "$stage" "$build"
 
 fail() { echo "check-package $preset: $*" >&2; exit 1; }
 
@@ -31,8 +45,8 @@ for header in "$root"/include/varok/*.h; do
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 if $windows; then
-  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def lib/varok_text.lib \
-    share/varok/varok.natvis LICENSE CHANGELOG.md; do
+  for f in bin/varok.dll bin/varok.dll.pdb bin/varok.exe bin/varok.exe.pdb lib/libvarok.dll.a lib/varok.lib \
+    lib/varok.def lib/varok_text.lib share/varok/varok.natvis USAGE.txt LICENSE CHANGELOG.md; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
   # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
@@ -64,7 +78,7 @@ echo "--- uninstall ($preset)"
 cmake --build "$build" --target uninstall >/dev/null
 left=$(find "$stage" ! -type d)
 [ -z "$left" ] || fail "files left after uninstall: $left"
-installed_preset "$preset" "$stage"
+installed_preset "$preset" "$stage" "$build"
 
 if $windows; then
   # The zip holds the installed tree under one folder, varok-VERSION-PRESET; the checks below run
@@ -77,6 +91,16 @@ if $windows; then
     fail "$(basename "$zip") holds other files than the install"
   stage=$unpacked libdir=$unpacked/lib
   toolchain=("${toolchain[@]/#-Dvarok_DIR=*/-Dvarok_DIR=$unpacked/lib/cmake/varok}")
+
+  # The PDB files that Visual Studio and WinDbg read: each is the one its binary names, and the
+  # library's describes the guts classes and the map body.
+  echo "--- PDB files ($preset)"
+  pdb() { python3 tests/package/check_pdb.py --pdbutil llvm-pdbutil-14 --readobj llvm-readobj-14 "$@"; }
+  pdb --binary "$stage/bin/varok.dll" --pdb "$stage/bin/varok.dll.pdb" --class varok::VectorGuts \
+    --class varok::RawGuts --class varok::CellGuts "--class=varok::\`anonymous namespace'::AnsiGuts" \
+    "--class=varok::\`anonymous namespace'::UnicodeGuts" --class varok::SIMapBody || fail "varok.dll.pdb"
+  pdb --binary "$stage/bin/varok.exe" --pdb "$stage/bin/varok.exe.pdb" --class varok::VarData ||
+    fail "varok.exe.pdb"
 fi
 
 # An older or newer version than the installed one is refused, by find_package and by
