@@ -41,7 +41,8 @@ CLIENT_PACKAGES=(
 )
 
 # The Linux presets: the consumer built by clang too, and the .deb packages (CPack's DEB generator
-# runs file and dpkg-shlibdeps; lintian checks the packages), and the debugger test (gdb).
+# runs file and dpkg-shlibdeps; lintian checks the packages), and gdb: the build has it write the
+# printers' layout of the library, and the debugger test runs it.
 LINUX_PACKAGES=(
   clang-14
   file
@@ -55,8 +56,10 @@ I686_PACKAGES=(
   g++-multilib
 )
 
-# The Windows presets: the cross compiler, varok.lib (llvm-dlltool) and the MSVC-ABI modules
-# (clang, lld-link), Wine in a 64-bit prefix that runs 32- and 64-bit programs, the zip's check.
+# The Windows presets: the cross compiler, varok.lib (llvm-dlltool), varok_text.lib (clang,
+# llvm-lib) and the MSVC-ABI modules (clang, lld-link), the zips' build by clang with lld and the
+# check of its PDB files (llvm-pdbutil, llvm-readobj), Wine in a 64-bit prefix that runs 32- and
+# 64-bit programs, the zip's check.
 WINDOWS_PACKAGES=(
   clang-14
   llvm-14
