@@ -20,13 +20,17 @@ rm -rf "$work"
 source scripts/installed-preset.sh
 case $preset in
   windows-*)
+    # The zip's own build, and the whole test suite against it (built by the same compiler).
     zip_preset=zip-${preset#windows-}
-    extra=()
+    extra=(-DVAROK_REQUIRE_TESTS=ON)
     [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
     echo "--- the zip's build ($zip_preset)"
     cmake --preset "$zip_preset" "${extra[@]}" >/dev/null
     cmake --build --preset "$zip_preset" >/dev/null
     build=$root/build/package-$zip_preset
+    ctest --preset "$zip_preset" >"$build/tests.log" 2>&1 ||
+      { cat "$build/tests.log"; fail "the tests of the zip's build failed"; }
+    echo "--- the zip's tests ($zip_preset): $(grep -E 'tests passed' "$build/tests.log")"
     ;;
 esac
 installed_preset "$preset" "$stage" "$build"

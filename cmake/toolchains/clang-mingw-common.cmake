@@ -18,7 +18,9 @@ set(cxx_library "-nostdinc++ -isystem ${gcc_dir}/include/c++ -isystem ${gcc_dir}
 # -Qunused-arguments: the flags reach the link lines too, where the compiler has no use for them.
 set(CMAKE_C_FLAGS_INIT "${VAROK_ARCH_FLAGS} -gcodeview -Qunused-arguments")
 set(CMAKE_CXX_FLAGS_INIT "${VAROK_ARCH_FLAGS} ${cxx_library} -gcodeview -Qunused-arguments")
-set(link "-fuse-ld=lld -L${gcc_dir} -lpthread")
+# -B: g++'s own crtbegin.o and crtend.o, which register the unwind tables that libgcc's unwinder
+# reads on i686 (DWARF exceptions); mingw-w64's own do not, and no exception would be caught.
+set(link "-fuse-ld=lld -B${gcc_dir} -L${gcc_dir} -lpthread")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${link}")
