@@ -3,14 +3,13 @@
 # Debian's mingw-w64 g++ of the posix thread model, the same as the g++ toolchains link, and
 # lld, which writes PDB files from clang's CodeView debug information (VAROK_CODEVIEW: the
 # library and the tool then install their .pdb beside them). Headers and libraries come from the
-# MinGW root only, as with g++.
-set(CMAKE_SYSTEM_NAME Windows)
+# MinGW root only, as with g++ (mingw-common.cmake, whose compilers these replace).
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)  # the system, the MinGW root, Wine
 set(gcc_dir /usr/lib/gcc/${VAROK_MINGW_TARGET}/12-posix)
 set(CMAKE_C_COMPILER clang-14)
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_C_COMPILER_TARGET ${VAROK_MINGW_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${VAROK_MINGW_TARGET})
-set(CMAKE_RC_COMPILER ${VAROK_MINGW_TARGET}-windres)
 # The GNU tools of the same target, which read what lld writes as they read what GNU ld writes.
 set(CMAKE_OBJDUMP ${VAROK_MINGW_TARGET}-objdump)
 set(CMAKE_SYSROOT /usr/${VAROK_MINGW_TARGET})
@@ -25,9 +24,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${link}")
 set(VAROK_CODEVIEW ON)
-set(CMAKE_FIND_ROOT_PATH /usr/${VAROK_MINGW_TARGET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh)

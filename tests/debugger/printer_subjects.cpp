@@ -15,28 +15,6 @@
 
 using namespace varok;
 
-// A client's class that has the full name of one of the library's own: the printers tell them
-// apart by the module that holds the class's table, so this one shows by its pointer too.
-namespace varok {
-class RawGuts final : public IVarDataRaw {
- public:
-  HRESULT VRK_STDCALL QueryInterface(const GUID&, void** out) override {
-    *out = nullptr;
-    return kE_NOINTERFACE;
-  }
-  uint32_t VRK_STDCALL AddRef() override { return 2; }
-  uint32_t VRK_STDCALL Release() override { return 1; }
-  bool VRK_STDCALL ToBool() override { return false; }
-  double VRK_STDCALL ToDouble() override { return 0.0; }
-  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
-  bool VRK_STDCALL GetBytes(const uint8_t** bytes, uint32_t* length) override {
-    *bytes = nullptr;
-    *length = 0;
-    return true;
-  }
-};
-}  // namespace varok
-
 namespace {
 
 constexpr uint16_t kRawKind = GutsFlag | 0x20;
@@ -53,9 +31,9 @@ VarData SequenceOf(std::initializer_list<VarData> elements) {
   return VarData::Adopt(KindSequence, sequence);
 }
 
-// A guts class of the client's own: the printers name it and show its pointer, reading nothing
-// of it. Never deleted: it lives in main's frame.
-class ClientBytes final : public IVarDataRaw {
+// Byte blocks of the client's own: the printers name their class and show their pointer, reading
+// nothing of them. Never deleted: they live in main's frame.
+class ClientRaw : public IVarDataRaw {
  public:
   HRESULT VRK_STDCALL QueryInterface(const GUID&, void** out) override {
     *out = nullptr;
@@ -73,10 +51,18 @@ class ClientBytes final : public IVarDataRaw {
   }
 };
 
+class ClientBytes final : public ClientRaw {};
+
 // Where the debugger stops; it must stay a call of its own.
 [[gnu::noinline]] void Inspect() { asm volatile("" ::: "memory"); }
 
 }  // namespace
+
+// A client's class that has the full name of one of the library's own: the printers tell them
+// apart by the module that holds the class's table, so this one shows by its pointer too.
+namespace varok {
+class RawGuts final : public ClientRaw {};
+}  // namespace varok
 
 int main() {
   VarData empty;
@@ -162,11 +148,11 @@ int main() {
   NameMap movedTo{"Left"};
   NameMap movedFrom{"Right"};
   movedTo = static_cast<NameMap&&>(movedFrom);
-  FoundIndex qtyIndex = columns.Find("qty");
-  FoundIndex absent = columns.Find("Discount");
-  TimeReading hours = ReadTime("25:00:00");
-  TimeReading noon = ReadTime("12/31/1999 12:00");
-  TimeReading nothing = ReadTime("soon");
+  [[maybe_unused]] FoundIndex qtyIndex = columns.Find("qty");
+  [[maybe_unused]] FoundIndex absent = columns.Find("Discount");
+  [[maybe_unused]] TimeReading hours = ReadTime("25:00:00");
+  [[maybe_unused]] TimeReading noon = ReadTime("12/31/1999 12:00");
+  [[maybe_unused]] TimeReading nothing = ReadTime("soon");
 
   Inspect();
 

@@ -6,27 +6,7 @@
 #ifndef VAROK_SRC_PLATFORM_MSVC_ABI_MSVC_ABI_PLATFORM_H
 #define VAROK_SRC_PLATFORM_MSVC_ABI_MSVC_ABI_PLATFORM_H
 
-#include <cstdint>
-
-namespace varok {
-namespace platform {
-
-using WORD = uint16_t;
-
-// The layout of Win32's SYSTEMTIME.
-struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
-};
-
-}  // namespace platform
-}  // namespace varok
+#include "platform/system_time.h"
 
 extern "C" {
 __declspec(dllimport) void __stdcall GetLocalTime(varok::platform::SYSTEMTIME* time);
