@@ -1,8 +1,10 @@
 // Name maps: SIMapFind on 16, 256 and 10,000 keys against std::map with a strcasecmp ordering and
 // std::unordered_map with case-folded keys (the key folded at every lookup); SIMapCopy + destroy
-// (shares the body: one small allocation and one count) against copying a std::map; and
-// SIMapCopy plus the first insertion (which copies the entries) against a std::map copy plus the
-// same insertion.
+// (shares the body: one small allocation and one count) against copying a std::map; SIMapCopy
+// plus the first insertion (which copies the entries) against a std::map copy plus the same
+// insertion; and a lookup of names a map lacks through NameMap::Find, which tells a missing name
+// from a stored -1, against SIMapFind of the same names (and std::map's find), on 16 and 1,000
+// keys.
 #include <cctype>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "support/paired_benchmark.h"
 #include "varok/astring.h"
 #include "varok/exports.h"
+#include "varok/name_map.h"
 
 namespace varok {
 namespace bench {
@@ -88,6 +91,46 @@ std::vector<Alternative> Copy(size_t count, bool thenInsert) {
   };
 }
 
+// Lookups of names that are not in the map: each query is a key of the map with a suffix, so it
+// orders right beside that key.
+struct Misses {
+  Names names;
+  NameMap map;
+  std::vector<AString> queries;
+  std::vector<std::string> texts;
+  OrderedMap ordered;
+
+  explicit Misses(size_t count) : names(count) {
+    for (size_t i = 0; i < count; ++i) {
+      map.Insert(names.keys[i].c_str(), static_cast<int32_t>(i));
+      ordered.emplace(names.keys[i], static_cast<int32_t>(i));
+      texts.push_back(names.queries[i] + "_absent");
+      queries.emplace_back(texts.back().c_str());
+    }
+  }
+};
+
+std::vector<Alternative> FindMissing(size_t count) {
+  auto misses = std::make_shared<Misses>(count);
+  return {
+      {"name_map",
+       [=](unsigned, uint64_t n) {
+         Cycle(count, n, [&](size_t i) { Keep(misses->map.Find(misses->queries[i]).found); });
+       }},
+      {"SIMapFind",
+       [=](unsigned, uint64_t n) {
+         const SIMap handle = misses->map.Handle();
+         Cycle(count, n, [&](size_t i) { Keep(SIMapFind(handle, &misses->queries[i])); });
+       }},
+      {"std_map",
+       [=](unsigned, uint64_t n) {
+         Cycle(count, n, [&](size_t i) {
+           Keep(misses->ordered.find(misses->texts[i]) == misses->ordered.end());
+         });
+       }},
+  };
+}
+
 [[maybe_unused]] const bool registered = [] {
   for (size_t count : {size_t{16}, size_t{256}, size_t{10000}}) {
     std::string size = std::to_string(count);
@@ -95,6 +138,9 @@ std::vector<Alternative> Copy(size_t count, bool thenInsert) {
     RegisterPaired("maps/copy/" + size, [count] { return Copy(count, false); });
     RegisterPaired("maps/copy_insert/" + size, [count] { return Copy(count, true); });
   }
+  for (size_t count : {size_t{16}, size_t{1000}})
+    RegisterPaired("maps/find_missing/" + std::to_string(count),
+                   [count] { return FindMissing(count); });
   return true;
 }();
 

@@ -36,7 +36,8 @@ TARGETS = [
     ("values/copy_destroy/threads:1", "ratio:atomic", 1.3, "within 1.3x of an intrusive atomic count"),
     ("strings/copy/40", "ratio:std_string", 1 / 4, "AString copy + destroy at least 4x cheaper than std::string (40 chars)"),
     ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind no slower than std::map with strcasecmp ordering"),
-    ("maps/copy/*", "ns:varok", 50.0, "SIMapCopy + destroy under 50 ns"),
+    ("maps/copy/*", "ns:varok", 10.0, "SIMapCopy + destroy under 10 ns"),
+    ("maps/find_missing/*", "ratio:SIMapFind", 2.0, "NameMap::Find of a missing name within 2x of SIMapFind"),
     ("sequences/append_doubles/*", "ratio:vector_push_back", 1.0, "appending doubles no slower than vector push_back"),
     ("sequences/append_strings/*", "ratio:vector_push_back", 2.0, "appending strings within 2x of vector push_back"),
 ]
@@ -52,6 +53,8 @@ CLIENT_TARGETS = [
     ("to_double/1999-12-31", "ratio:from_chars_chrono", 1.0, "ToDouble of a date no slower than from_chars + C++20 calendar"),
     ("to_double/12:30:00", "ratio:from_chars_chrono", 1.0, "ToDouble of a duration no slower than from_chars + C++20 calendar"),
     ("maps/find/*", "ratio:std_map", 1.0, "SIMapFind with client-built keys no slower than std::map"),
+    ("maps/copy/*", "ns:varok", 10.0, "SIMapCopy + destroy under 10 ns"),
+    ("maps/find_missing/*", "ratio:SIMapFind", 2.0, "NameMap::Find of a missing name within 2x of SIMapFind"),
     ("formats/check/8x1000", "ns:varok", 20.0, "VDTCheckFormat under 20 ns per member and record"),
     ("sequences/append_doubles/1000", "ratio:vector_push_back", 2.0, "appending doubles within 2x of vector push_back"),
     ("values/copy_destroy/threads:1", "ratio:atomic", 1.3, "copy + destroy of a string value within 1.3x of an intrusive atomic count"),

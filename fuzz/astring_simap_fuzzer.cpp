@@ -1,10 +1,11 @@
 // Fuzzes AString and SIMap together: a script of assignments (whole, partial, from characters,
 // to itself), copies, comparisons and the two errors over a pool of AString objects, and of
-// SIMapCreate, SIMapCopy, SIMapDestroy, SIMapInsert, SIMapFind and SIMapSize over a few handles
-// whose keys are the pool's strings (so keys share buffers with them). Oracles: a std::string per
-// AString, and a std::map per handle with keys folded to lower case (a copy is a value: inserts
-// through one handle are never seen through another). Share counts stay consistent with the
-// holders found in the pool, and once everything is destroyed no buffer, body or cell is live.
+// SIMapCreate, SIMapCopy, SIMapDestroy, SIMapInsert, SIMapFind (also its presence queries, through
+// FindName) and SIMapSize over a few handles whose keys are the pool's strings. Oracles: a
+// std::string per AString, and a std::map per handle with keys folded to lower case (a copy is a
+// value: inserts through one handle are never seen through another). Share counts stay
+// consistent with the holders found in the pool, an insertion takes no share of its key (the map
+// copies the characters), and once everything is destroyed no buffer, body or cell is live.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "model_check.h"
 #include "varok/astring.h"
 #include "varok/exports.h"
+#include "varok/name_map.h"
 
 namespace varok {
 namespace {
@@ -165,8 +167,12 @@ void RunScript(FuzzedDataProvider& input) {
         if (!handles[h]) break;
         {
           int32_t value = input.ConsumeIntegral<int32_t>();
+          const char* chars = pool[a].CStr();
+          const uint8_t shares = pool[a].Length() > 0 ? static_cast<uint8_t>(chars[-1]) : 0;
           SIMapInsert(handles[h], &pool[a], value);
           maps[h].emplace(Folded(models[a]), value);  // an equal key keeps its value
+          Expect(pool[a].Length() == 0 || static_cast<uint8_t>(chars[-1]) == shares,
+                 "an insertion took a share of its key");
         }
         break;
       case 12:
@@ -174,8 +180,11 @@ void RunScript(FuzzedDataProvider& input) {
         if (!handles[h]) break;
         {
           auto found = maps[h].find(Folded(models[a]));
-          Expect(SIMapFind(handles[h], &pool[a]) == (found == maps[h].end() ? -1 : found->second),
-                 "SIMapFind");
+          const bool present = found != maps[h].end();
+          Expect(SIMapFind(handles[h], &pool[a]) == (present ? found->second : -1), "SIMapFind");
+          const FoundIndex named = FindName(handles[h], pool[a]);
+          Expect(named.found == present && named.index == (present ? found->second : -1),
+                 "FindName");
           Expect(SIMapSize(handles[h]) == maps[h].size(), "SIMapSize");
         }
         break;

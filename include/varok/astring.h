@@ -8,8 +8,16 @@
 // The share count counts the holders of a buffer besides one: 0 one holder, 1 to 254 that many
 // more (nobody writes into it), 255 never shared (its single holder writes, the count stays).
 // Copies share a whole non-empty text while the count is below 254; a holder about to change a
-// shared buffer first takes one of its own. Counts are plain bytes: texts that share a buffer are
-// used by one thread at a time.
+// shared buffer first takes one of its own.
+//
+// Threads: any number of threads may read, copy and drop copies of one AString at once (and of
+// texts that share its buffer); a thread that changes an object has that object to itself. This
+// header changes the share count only by atomic operations on its byte: a copy takes a share with
+// one compare-exchange while the count is below 254, and a holder lets go by one compare-exchange
+// (acquire-release) or, reading 0 or 255, frees the buffer. A module built with an older header
+// counts plainly: copies of a buffer that such a module shares must still be made and dropped on
+// one thread at a time. That binds only the modules that share a buffer with such a module: a
+// name map of the library never takes a share of a caller's key, it keeps its own copy.
 #ifndef VAROK_ASTRING_H
 #define VAROK_ASTRING_H
 
@@ -20,6 +28,14 @@
 #include <string_view>
 
 #include "varok/entry_table.h"
+
+#if VRK_MSVC_ABI
+// MSVC's interlocked byte exchange (a full barrier), declared as <intrin.h> declares it, which a
+// module without the C++ library has not got.
+extern "C" char _InterlockedCompareExchange8(char volatile* destination, char exchange,
+                                             char comparand);
+#pragma intrinsic(_InterlockedCompareExchange8)
+#endif
 
 namespace varok {
 
@@ -109,10 +125,11 @@ class AString : public AString_Base {
     const uint32_t taken = count < sourceLength - start ? count : sourceLength - start;
     if (&source == this) return KeepOnly(start, taken);
     const char* sourceChars = source.CStr();
-    if (taken > 0 && taken == sourceLength && ShareCount(sourceChars) < kMostShares) {
+    if (taken > 0 && taken == sourceLength && TakeShare(sourceChars)) {
+      // The share is taken before the old buffer goes: when both are one buffer, its count never
+      // passes through the value that lets a holder free it.
       const uint32_t sourceCapacity = source.capacity_;
       ReleaseBuffer();
-      ++ShareCount(sourceChars);
       chars_ = const_cast<char*>(sourceChars);
       length_ = sourceLength;
       capacity_ = sourceCapacity;
@@ -174,12 +191,70 @@ class AString : public AString_Base {
     return static_cast<uint32_t>(length);
   }
 
-  // The share count of a buffer: the byte in front of its characters.
-  static uint8_t& ShareCount(const char* chars) noexcept {
-    return *reinterpret_cast<uint8_t*>(const_cast<char*>(chars) - 1);
+  // The share count of a buffer: the byte in front of its characters. Once a buffer may have
+  // more than one holder, every module's copy of this code changes it by atomic operations only,
+  // the compiler's own (no library is needed), chosen here for each compiler.
+  static uint8_t* ShareCountByte(const char* chars) noexcept {
+    return reinterpret_cast<uint8_t*>(const_cast<char*>(chars) - 1);
   }
+#if VRK_MSVC_ABI
+  enum CountOrder{kRelaxed, kAcquire, kAcquireRelease};  // every interlocked call is a barrier
+  static uint8_t LoadCount(const char* chars, CountOrder) noexcept {
+    volatile char* byte = reinterpret_cast<volatile char*>(ShareCountByte(chars));
+    return static_cast<uint8_t>(_InterlockedCompareExchange8(byte, 0, 0));  // writes 0 over 0 only
+  }
+  static bool ExchangeCount(const char* chars, uint8_t& expected, uint8_t desired, CountOrder,
+                            CountOrder) noexcept {
+    volatile char* byte = reinterpret_cast<volatile char*>(ShareCountByte(chars));
+    const uint8_t seen = static_cast<uint8_t>(_InterlockedCompareExchange8(
+        byte, static_cast<char>(desired), static_cast<char>(expected)));
+    if (seen == expected) return true;
+    expected = seen;
+    return false;
+  }
+#else
+  enum CountOrder {
+    kRelaxed = __ATOMIC_RELAXED,
+    kAcquire = __ATOMIC_ACQUIRE,
+    kAcquireRelease = __ATOMIC_ACQ_REL
+  };
+  static uint8_t LoadCount(const char* chars, CountOrder order) noexcept {
+    return __atomic_load_n(ShareCountByte(chars), order);
+  }
+  // Replaces the count by `desired` when it is `expected`, else answers false with the count
+  // read into `expected`.
+  static bool ExchangeCount(const char* chars, uint8_t& expected, uint8_t desired,
+                            CountOrder success, CountOrder failure) noexcept {
+    return __atomic_compare_exchange_n(ShareCountByte(chars), &expected, desired, true, success,
+                                       failure);
+  }
+#endif
+
+  // Takes one more share of the buffer unless it is full (254) or never shared (255); answers
+  // whether it did. Relaxed: the new holder only reads characters that the source's holder
+  // already had, and letting go is what orders reads before a free.
+  static bool TakeShare(const char* chars) noexcept {
+    uint8_t count = LoadCount(chars, kRelaxed);
+    do {
+      if (count >= kMostShares) return false;
+    } while (!ExchangeCount(chars, count, static_cast<uint8_t>(count + 1), kRelaxed, kRelaxed));
+    return true;
+  }
+  // Lets go of one share; answers true when the caller holds the buffer alone (count 0) or it is
+  // never shared (255), and so is to free it. Acquire-release: the other holders' reads come
+  // before the free, or before a write in place by the last holder.
+  static bool DropShare(const char* chars) noexcept {
+    uint8_t count = LoadCount(chars, kAcquire);
+    do {
+      if (count == 0 || count == kNeverShared) return true;
+    } while (
+        !ExchangeCount(chars, count, static_cast<uint8_t>(count - 1), kAcquireRelease, kAcquire));
+    return false;
+  }
+  // Whether other holders read the buffer (count 1 to 254). A holder that reads 0 is the only one
+  // left, and nobody can join it but through this object, which its writer has to itself.
   static bool IsShared(const char* chars) noexcept {
-    const uint8_t count = ShareCount(chars);
+    const uint8_t count = LoadCount(chars, kAcquire);
     return count != 0 && count != kNeverShared;
   }
 
@@ -216,17 +291,14 @@ class AString : public AString_Base {
     }
     if (!block) VRK_RAISE(std::bad_alloc());
     char* chars = static_cast<char*>(block) + 1;
-    ShareCount(chars) = 0;
+    *ShareCountByte(chars) = 0;  // no other holder can see a new buffer yet
     return chars;
   }
 
   // Drops this object's hold: frees the block of a single holder, else counts the holders down.
   void ReleaseBuffer() noexcept {
     if (char* chars = chars_) {
-      if (IsShared(chars))
-        --ShareCount(chars);
-      else
-        GetEntryTable().slot0_vrk_free(chars - 1);
+      if (DropShare(chars)) GetEntryTable().slot0_vrk_free(chars - 1);
     }
     chars_ = nullptr;
     length_ = 0;

@@ -2,10 +2,10 @@
 // from a stored -1.
 //
 // SIMapFind answers -1 both for a name the map does not hold and for a name stored with -1.
-// FindName tells the two apart, through the exports alone: only when SIMapFind answers -1 does it
-// ask a copy of the handle whether inserting the name would add an entry. That copy detaches a
-// private body (one copy of the entries) and is destroyed before the answer; the map itself is
-// not changed. Maps are not locked: handles that share a body are used by one thread at a time.
+// FindName tells the two apart in one call of SIMapFind with a presence query (SIMapQuery in
+// varok/exports.h), which reads the map and nothing else: no allocation, no write. Threads: any
+// number of threads may look names up in one map and copy it; a thread that inserts into a map
+// (or assigns or destroys it) has it to itself.
 #ifndef VAROK_NAME_MAP_H
 #define VAROK_NAME_MAP_H
 
@@ -24,22 +24,19 @@ struct FoundIndex {
   explicit operator bool() const noexcept { return found; }
 };
 
-// The value stored under `name` in `map` (letter case ignored), or not found. Raises
-// std::bad_alloc when the copy it needs for a -1 cannot be had.
+// The value stored under `name` in `map` (letter case ignored), or not found; a null handle and
+// a handle without a body hold no names. Never allocates and writes nothing but its own locals.
 inline FoundIndex FindName(SIMap map, const AString& name) {
-  const int32_t index = SIMapFind(map, &name);
-  if (index != -1) return {true, index};
-  SIMap probe = SIMapCopy(map);
-  if (!probe) VRK_RAISE(std::bad_alloc());
-  const uint32_t before = SIMapSize(probe);
-  SIMapInsert(probe, &name, -1);  // an equal key keeps its entry: the size tells
-  const bool stored = SIMapSize(probe) == before;
-  SIMapDestroy(probe);
-  return {stored, -1};
+  SIMapBody* const body = map ? *map : nullptr;
+  if (!body) return {false, -1};
+  SIMapQuery query = SIMapQuery::Of(body);
+  if (SIMapFind(query.AsHandle(), &name) != 1) return {false, -1};
+  return {true, query.value};
 }
 
 // Owns one SIMap handle: destroys it when it goes. Copies share the body until one of them
-// inserts (SIMapCopy).
+// inserts (SIMapCopy). A moved-from NameMap holds no handle and reads as an empty map; it may be
+// destroyed, assigned, copied and asked as any other, and its next Insert gives it a new handle.
 class NameMap {
  public:
   // A new handle; std::bad_alloc when the handle cell cannot be had.
@@ -49,7 +46,8 @@ class NameMap {
     int32_t index = 0;
     for (const char* name : names) Insert(name, index++);
   }
-  NameMap(const NameMap& other) : map_(Made(SIMapCopy(other.map_))) {}
+  // A handle sharing the other's body; std::bad_alloc when the handle cell cannot be had.
+  NameMap(const NameMap& other) : map_(other.map_ ? Made(SIMapCopy(other.map_)) : nullptr) {}
   NameMap(NameMap&& other) noexcept : map_(other.map_) { other.map_ = nullptr; }
   NameMap& operator=(NameMap other) noexcept {
     SIMap mine = map_;
@@ -60,13 +58,17 @@ class NameMap {
   ~NameMap() { SIMapDestroy(map_); }
 
   // Inserts `name` with `value` unless an equal key (letter case ignored) is there, which keeps
-  // its value and spelling.
-  void Insert(const AString& name, int32_t value) { SIMapInsert(map_, &name, value); }
-  // The value of `name`, or not found (a stored -1 is found).
+  // its value and spelling. Raises std::bad_alloc without memory (see SIMapInsert).
+  void Insert(const AString& name, int32_t value) {
+    if (!map_) map_ = Made(SIMapCreate());
+    SIMapInsert(map_, &name, value);
+  }
+  // The value of `name`, or not found (a stored -1 is found). Reads only.
   FoundIndex Find(const AString& name) const { return FindName(map_, name); }
-  uint32_t Size() const { return SIMapSize(map_); }
+  // The number of names. Reads only.
+  uint32_t Size() const { return map_ ? SIMapSize(map_) : 0; }
 
-  // The handle, for the exports (borrowed: the map keeps it).
+  // The handle, for the exports (borrowed: the map keeps it); null after a move.
   SIMap Handle() const noexcept { return map_; }
 
  private:
@@ -74,7 +76,7 @@ class NameMap {
     if (!map) VRK_RAISE(std::bad_alloc());
     return map;
   }
-  SIMap map_;  // null only after a move
+  SIMap map_;  // null only after a move (until the next Insert)
 };
 
 }  // namespace varok

@@ -163,7 +163,7 @@ struct NamedValue {
   ~NamedValue() { SIMapDestroy(names); }
 
   // The index that the names map gives `name` (letter case ignored), or -1. Reaches SIMapFind
-  // through EntryTable slot 12. A handle that has no map body yet gets an empty one.
+  // through EntryTable slot 12, which only reads: a handle without a map body answers -1.
   int32_t MemberIndex(AString name) const { return GetEntryTable().slot12_SIMapFind(names, &name); }
 };
 #pragma pack(pop)

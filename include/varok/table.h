@@ -9,9 +9,15 @@
 // left missing); the names map gives member m the index m. A row may have fewer fields than the
 // table has members: the members after them are missing.
 //
-// Inline code over the exports; every value is made by the factories of varok/value_factories.h
-// (std::bad_alloc when memory runs out). A table built here shares its guts with every copy of
-// it, the format registry's included: rows added later reach them too.
+// Inline code over the exports; every value is made by the factories of varok/value_factories.h.
+// Every builder raises std::bad_alloc when memory runs out and never answers part of a table. A
+// table built here shares its guts with every copy of it: rows added later reach them too, but
+// not a format registered with RegisterFormat (varok/formats.h), which registers a copy of its
+// own.
+//
+// Threads: a table may be read, copied and checked from many threads at once while no thread
+// changes it; a TableBuilder is used by one thread at a time, and adding rows or members changes
+// the table its copies share.
 #ifndef VAROK_TABLE_H
 #define VAROK_TABLE_H
 
@@ -49,7 +55,51 @@ class Field {
   VarData value_;
 };
 
-// Builds a table member by member and row by row; Table() answers it.
+namespace table_detail {
+
+// Stores `value` (not KindMissing) at `index` of the library's own sequence `sequence`, at or
+// just past its end. Raises std::bad_alloc when the sequence could not grow and so dropped it,
+// leaving the sequence as it was.
+inline void Append(const VarData& sequence, uint32_t index, const VarData& value) {
+  const GutsPtr<IVarDataSequence> slots = AsSequence(sequence);
+  slots->SetAt(index, value);
+  if (slots->Count() <= index) VRK_RAISE(std::bad_alloc());
+}
+
+// A record of `count` fields: field m at element m + 1, element 0 and missing fields at the end
+// left unstored.
+inline VarData Record(const Field* fields, uint32_t count) {
+  IVarDataSequence* record = value_factories_detail::Made(NewVectorGuts());
+  VarData value = VarData::Adopt(KindSequence, record);
+  uint32_t stored = 0;  // one past the last field that is not missing
+  for (uint32_t m = 0; m < count; ++m)
+    if (fields[m].Value().Kind() != KindMissing) stored = m + 1;
+  if (stored == 0) return value;
+  value_factories_detail::GrowTo(record, stored + 1, fields[stored - 1].Value());
+  for (uint32_t m = 0; m + 1 < stored; ++m) record->SetAt(m + 1, fields[m].Value());
+  return value;
+}
+
+// A names handle owned here until it is swapped into a table.
+class OwnedNames {
+ public:
+  explicit OwnedNames(SIMap map) : map_(map) {
+    if (!map_) VRK_RAISE(std::bad_alloc());  // no handle cell could be had
+  }
+  ~OwnedNames() { SIMapDestroy(map_); }
+  OwnedNames(const OwnedNames&) = delete;
+  OwnedNames& operator=(const OwnedNames&) = delete;
+  SIMap& Get() noexcept { return map_; }
+
+ private:
+  SIMap map_;
+};
+
+}  // namespace table_detail
+
+// Builds a table member by member and row by row; Table() answers it. Every call either does
+// all it says or raises std::bad_alloc (memory ran out) and leaves the table as it was: no
+// member, field or row is ever left out. Move-only: a builder owns the table it builds.
 class TableBuilder {
  public:
   // A table named `name` with the members `members`, in index order, and no rows yet.
@@ -57,14 +107,38 @@ class TableBuilder {
       : header_(SequenceValue({AnsiValue(name)})) {
     if (!table_.names) VRK_RAISE(std::bad_alloc());  // no handle cell could be had
     table_.value = SequenceValue({header_});
-    for (const char* member : members) AddMember(member);
+    // Straight into the table's own handle: a failure here leaves no builder behind to keep.
+    for (const char* member : members) {
+      table_detail::Append(header_, members_ + 1, AnsiValue(member));
+      const AString key(member);
+      SIMapInsert(table_.names, &key, static_cast<int32_t>(members_));
+      ++members_;
+    }
   }
 
-  // Adds member `name` with the next index (0 for the first).
+  // Hands the table over; `other` is left without a table (it may only be destroyed or assigned).
+  TableBuilder(TableBuilder&& other) noexcept : table_(), header_(VarData::Missing()) {
+    Swap(other);
+  }
+  TableBuilder& operator=(TableBuilder&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  TableBuilder(const TableBuilder&) = delete;
+  TableBuilder& operator=(const TableBuilder&) = delete;
+
+  // Adds member `name` with the next index (0 for the first). Inserts into a copy of the names
+  // handle, which takes over from the old one once the header holds the name too: a builder whose
+  // map is shared with no copy of its table copies its n names to add one.
   TableBuilder& AddMember(const char* name) {
-    AsSequence(header_)->SetAt(members_ + 1, AnsiValue(name));
+    const VarData text = AnsiValue(name);
     const AString key(name);
-    SIMapInsert(table_.names, &key, static_cast<int32_t>(members_));
+    table_detail::OwnedNames names(SIMapCopy(table_.names));
+    SIMapInsert(names.Get(), &key, static_cast<int32_t>(members_));
+    table_detail::Append(header_, members_ + 1, text);
+    SIMap old = table_.names;
+    table_.names = names.Get();
+    names.Get() = old;  // destroyed on the way out
     ++members_;
     return *this;
   }
@@ -73,10 +147,7 @@ class TableBuilder {
   // number of members (checked in checked builds).
   TableBuilder& AddRow(const Field* fields, uint32_t count) {
     VRK_DEBUG_CHECK(count <= members_, "TableBuilder: a row has more fields than members");
-    const VarData record = SequenceValue();
-    const GutsPtr<IVarDataSequence> slots = AsSequence(record);
-    for (uint32_t m = 0; m < count; ++m) slots->SetAt(m + 1, fields[m].Value());
-    AsSequence(table_.value)->SetAt(rows_ + 1, record);
+    table_detail::Append(table_.value, rows_ + 1, table_detail::Record(fields, count));
     ++rows_;
     return *this;
   }
@@ -84,20 +155,38 @@ class TableBuilder {
     return AddRow(fields.begin(), static_cast<uint32_t>(fields.size()));
   }
 
-  // The table built so far: a NamedValue sharing its guts (rows added later reach it) with a
-  // copy of its names handle.
+  // The table built so far: its copies share its guts, so rows added later reach them too, and
+  // its names body until either side inserts. A table handed to RegisterFormat is copied first.
   const NamedValue& Table() const noexcept { return table_; }
   uint32_t MemberCount() const noexcept { return members_; }
   uint32_t RowCount() const noexcept { return rows_; }
 
  private:
+  void Swap(TableBuilder& other) noexcept {
+    VarData value(static_cast<VarData&&>(table_.value));
+    table_.value = static_cast<VarData&&>(other.table_.value);
+    other.table_.value = static_cast<VarData&&>(value);
+    const SIMap names = table_.names;
+    table_.names = other.table_.names;
+    other.table_.names = names;
+    VarData header(static_cast<VarData&&>(header_));
+    header_ = static_cast<VarData&&>(other.header_);
+    other.header_ = static_cast<VarData&&>(header);
+    const uint32_t members = members_, rows = rows_;
+    members_ = other.members_;
+    rows_ = other.rows_;
+    other.members_ = members;
+    other.rows_ = rows;
+  }
+
   NamedValue table_;
-  VarData header_;
+  VarData header_;  // element 0 of the table
   uint32_t members_ = 0;
   uint32_t rows_ = 0;
 };
 
-// The table named `name` with `members` and `rows` in one call.
+// The table named `name` with `members` and `rows` in one call. Raises std::bad_alloc when
+// memory runs out: it answers the whole table or none.
 inline NamedValue BuildTable(const char* name, std::initializer_list<const char*> members,
                              std::initializer_list<std::initializer_list<Field>> rows = {}) {
   TableBuilder builder(name, members);

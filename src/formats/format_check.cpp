@@ -5,8 +5,10 @@
 // value's member holds a value of the prototype's kind code, unless the prototype leaves that
 // member missing. Member positions come from each side's own names map. The check reads the
 // value and the registry and keeps no reference: every element of a client's guts it reads is a
-// copy destroyed at once. Any number of checks may run at once, and beside registrations and
-// clears: each reads the registry under its shared lock.
+// copy destroyed at once, and nothing of the value is written (a names handle without a body is
+// left without one). Any number of checks may run at once, and beside registrations and clears:
+// each reads the registry under its shared lock, or under the one its thread's outer check holds
+// when a client's guts method checks a value while a check reads that client's guts.
 #include <cstring>
 #include <vector>
 
@@ -116,10 +118,18 @@ void ReadMemberNames(const VarData& prototype, MemberList* members) {
   for (const AString& name : members->held) members->Add(name.CStr());
 }
 
+// The index `names` maps `key` to, or -1. A handle without a body (one never inserted into) holds
+// no name: it is not handed to SIMapFind, so that neither the value's handle nor the entry's is
+// given a body by a check, which checks on other threads would race with.
+int32_t LookUp(SIMap names, const AString& key) {
+  if (!names || !*names) return -1;
+  return GetEntryTable().slot12_SIMapFind(names, &key);
+}
+
 // Whether `value` conforms to `entry`, which the registry keeps in place while this runs. The
-// entry is read where it lies: its names are looked up through its own handle, which always has a
-// map body (so a lookup stores nothing), and no count of that map changes. `key` is the check's
-// own text, whose buffer each member's name is written into in turn.
+// entry is read where it lies: its names are looked up through its own handle, and no count of
+// that map changes. `key` is the check's own text, whose buffer each member's name is written
+// into in turn.
 bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key) {
   // A client's guts see the reference a reading holds, so a client's prototype is read through a
   // copy. The library's own is read in place: the entry keeps it alive until the check returns,
@@ -135,16 +145,14 @@ bool ConformsTo(const FormatEntry& entry, const NamedValue& value, AString& key)
   MemberList members;
   ReadMemberNames(prototype, &members);
 
-  // Every member found on both sides first, in the header's order: the lookups go to the
-  // library's own maps, and after the first, which may give the value's handle its body, they
-  // store nothing, so looking up members the reading below would not reach is seen by no one.
-  // Both lookups happen before either answer is tested: the value's handle gets a body from the
-  // first, as it always has.
+  // Every member found on both sides first, in the header's order: the lookups only read the
+  // library's own maps, so looking up members the reading below would not reach is seen by no
+  // one. Both lookups happen before either answer is tested.
   size_t placed = 0;
   for (Member& member : members) {
     key = member.name;
-    const int32_t valueIndex = value.MemberIndex(key);
-    const int32_t formatIndex = GetEntryTable().slot12_SIMapFind(entry.names, &key);
+    const int32_t valueIndex = LookUp(value.names, key);
+    const int32_t formatIndex = LookUp(entry.names, key);
     if (valueIndex == -1 || formatIndex == -1) break;
     member.value = static_cast<uint32_t>(valueIndex);
     member.format = static_cast<uint32_t>(formatIndex);

@@ -2,17 +2,70 @@
 #include "formats/format_registry.h"
 
 #include <new>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
+#include "formats/library_guts_only.h"
+#include "varok/debug_check.h"
+
 namespace varok {
+namespace {
+
+// The lock of the registry whose reading is the outermost one on this thread, or null while the
+// thread reads none.
+thread_local const WriterFirstSharedMutex* readingOnThisThread = nullptr;
+
+// A names handle this code owns: destroyed with it unless swapped into an entry first.
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(SIMap map) noexcept : map_(map) {}
+  ~OwnedHandle() { SIMapDestroy(map_); }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  SIMap& Get() noexcept { return map_; }
+
+ private:
+  SIMap map_;
+};
+
+}  // namespace
+
+FormatRegistry::Reading::Reading(WriterFirstSharedMutex& lock)
+    : taken_(readingOnThisThread == &lock ? nullptr : &lock) {
+  if (!taken_) return;
+  taken_->lock_shared();
+  if (!readingOnThisThread) readingOnThisThread = taken_;
+}
+
+FormatRegistry::Reading::~Reading() {
+  if (!taken_) return;
+  if (readingOnThisThread == taken_) readingOnThisThread = nullptr;
+  taken_->unlock_shared();
+}
+
+bool FormatRegistry::MayWrite(const char* misuse) const {
+  const bool insideACheck = readingOnThisThread == &lock_;
+  static_cast<void>(misuse);  // named only in checked builds
+  VRK_DEBUG_CHECK(!insideACheck, misuse);
+  return !insideACheck;
+}
+
+FormatRegistry::~FormatRegistry() {
+  // A prototype that holds a client's guts anywhere is left as it is: releasing it would call
+  // into a module that may be unloaded already. Its entry's key and names are the library's own.
+  for (auto& [key, entry] : entries_)
+    if (!HoldsOnlyLibraryGuts(entry.prototype)) static_cast<void>(entry.prototype.TakeImage());
+}
 
 void FormatRegistry::Start() {
+  if (!MayWrite("VDTStartFormats: called from inside a format check on the same thread")) return;
   const std::lock_guard<WriterFirstSharedMutex> writing(lock_);
   ++startCount_;
 }
 
 void FormatRegistry::Clear() {
+  if (!MayWrite("VDTClearFormats: called from inside a format check on the same thread")) return;
   // The entries are taken out under the lock and destroyed after it: releasing a prototype may
   // call a client's guts, which must not run while every check waits.
   Entries removed;
@@ -27,44 +80,34 @@ void FormatRegistry::Clear() {
 }
 
 void FormatRegistry::Add(const NamedValue& format, bool acceptEmpty) {
+  if (!MayWrite("VDTAddFormat: called from inside a format check on the same thread")) return;
   // Everything that reads the caller's value or may fail is done before the lock is taken, so
   // that a failure leaves the registry as it was and a client's guts never run under the lock.
-  const NamedValue local(format);
-  if (!local.names) throw std::bad_alloc();
-  const AString name = FormatName(local.value);
-  // The entry's own handle, given a map body now (an empty one when the registered handle has
-  // none yet): checks look members up through it from many threads at once, and a lookup on a
-  // handle without a body would store one.
-  SIMap names = SIMapCopy(local.names);
-  if (!names) throw std::bad_alloc();
-  SIMapSize(names);
-  if (!*names) {
-    SIMapDestroy(names);
-    throw std::bad_alloc();
-  }
-  // The new prototype's reference, moved into the entry; the entry's old one, moved out of it
-  // and released after the lock.
-  VarData incoming(local.value);
+  // The entry's own reference to the prototype and its own names handle: a handle without a body
+  // stays without one, since lookups through it answer -1 without writing.
+  VarData incoming(format.value);
+  OwnedHandle names(SIMapCopy(format.names));
+  if (!names.Get()) throw std::bad_alloc();
+  const AString name = FormatName(incoming);
+  // The entry's old prototype, moved out of it and released after the lock.
   VarData replaced = VarData::Missing();
   {
     const std::lock_guard<WriterFirstSharedMutex> writing(lock_);
     Entries::iterator entry = entries_.lower_bound(name);
     if (entry == entries_.end() || name < entry->first) {
-      try {
-        entry = entries_.emplace_hint(entry, std::piecewise_construct, std::forward_as_tuple(name),
-                                      std::forward_as_tuple());
-      } catch (...) {
-        SIMapDestroy(names);
-        throw;
-      }
+      // The key gets a buffer of its own, not a share of `name`'s: whichever thread drops the
+      // key, a clear's or this one, no other thread counts that buffer.
+      entry =
+          entries_.emplace_hint(entry, std::piecewise_construct,
+                                std::forward_as_tuple(std::string_view(name.CStr(), name.Length())),
+                                std::forward_as_tuple());
     }
     FormatEntry& fields = entry->second;
     replaced = std::move(fields.prototype);
     fields.prototype = std::move(incoming);
-    std::swap(fields.names, names);  // `names` now holds the entry's old handle
+    std::swap(fields.names, names.Get());  // `names` now holds the entry's old handle
     fields.acceptEmpty = acceptEmpty;
   }
-  SIMapDestroy(names);
 }
 
 extern "C" {

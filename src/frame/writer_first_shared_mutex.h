@@ -38,6 +38,11 @@ class WriterFirstSharedMutex {
     writers_.unlock();
   }
 
+  // Whether a writer has announced itself and not yet left: one is waiting for the readers inside
+  // or is inside itself. A snapshot that may be stale at once, for tests that time a reader
+  // against a waiting writer.
+  bool WriterAbout() const noexcept { return writerAbout_.load(std::memory_order_relaxed); }
+
  private:
   std::mutex writers_;  // held by the writer from its announcement until it leaves
   std::atomic<bool> writerAbout_{false};

@@ -26,6 +26,9 @@ struct KeyPrefixWords {
   static uint64_t Load(const char* p) noexcept { return AString::LoadWord(p); }
   static uint64_t Fold(uint64_t word) noexcept { return AString::FoldWord(word); }
   static bool HasZeroByte(uint64_t word) noexcept { return AString::HasZeroByte(word); }
+  static int32_t CompareNoCase(const char* a, const char* b, uint32_t count) noexcept {
+    return AString::CompareNoCase(a, b, count);
+  }
 };
 
 // AString::Compare's folding of one character.
@@ -74,19 +77,33 @@ inline KeyPrefix PrefixOf(const char* chars, uint32_t length) noexcept {
   return prefix;
 }
 
-// text.Compare(0, length, other, otherLength) where `mine` is the prefix of `text` and `theirs`
-// that of the `otherLength` characters at `other`; only the sign is the same. Up to the first
-// difference both prefixes read the same folded bytes, and a text that ends or stops there reads
-// 0, below any character: so differing prefixes order as they do, read as unsigned numbers.
-// Equal prefixes of which one ends leave the order to the lengths, and two longer texts (at least
-// 16 characters each) to the characters from the 17th on.
-inline int32_t ComparePrefixed(const AString& text, const KeyPrefix& mine, const char* other,
+// The order of two texts of at least 16 characters each whose first 16 agree (folded): that of
+// their characters from the 17th on, then of their lengths. Out of line, so that the tree walks
+// that call ComparePrefixed keep their registers for the walk; few comparisons get here.
+[[gnu::noinline]] inline int32_t CompareAfterPrefixes(const char* chars, uint32_t length,
+                                                      const char* other, uint32_t otherLength) {
+  const uint32_t rest = length - 16, otherRest = otherLength - 16;
+  const int32_t difference =
+      KeyPrefixWords::CompareNoCase(chars + 16, other + 16, rest < otherRest ? rest : otherRest);
+  if (difference != 0) return difference;
+  return rest < otherRest ? -1 : (rest == otherRest ? 0 : 1);
+}
+
+// The sign of AString's comparison of the text `text` (whose Chars() and Length() give its
+// characters) with the `otherLength` characters at `other`, where `mine` and `theirs` are their
+// prefixes. Up to the first difference both prefixes read the same folded bytes, and a text that
+// ends or stops there reads 0, below any character: so differing prefixes order as they do, read
+// as unsigned numbers. Equal prefixes of which one ends leave the order to the lengths, and two
+// longer texts (at least 16 characters each, no NUL among them) to the characters from the 17th
+// on. The text itself is read only then: on the way down a tree, most nodes decide by prefix.
+template <class Text>
+inline int32_t ComparePrefixed(const Text& text, const KeyPrefix& mine, const char* other,
                                uint32_t otherLength, const KeyPrefix& theirs) {
   if (mine.high != theirs.high) return mine.high < theirs.high ? -1 : 1;
   if (mine.low != theirs.low) return mine.low < theirs.low ? -1 : 1;
-  if (!mine.ends && !theirs.ends)
-    return text.Compare(16, AString::kAll, other + 16, otherLength - 16);
   const uint32_t length = text.Length();
+  if (!mine.ends && !theirs.ends)
+    return CompareAfterPrefixes(text.Chars(), length, other, otherLength);
   return length < otherLength ? -1 : (length == otherLength ? 0 : 1);
 }
 

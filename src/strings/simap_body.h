@@ -1,13 +1,17 @@
 // SIMapBody: the entries behind one or more SIMap handles, shared by count (copy-on-write).
 //
 // Invariants: shareCount equals the number of handle cells that hold the body and is at least 1
-// while the body exists; entries are never changed while shareCount is above 1. Counts are plain
-// integers: handles that share a body are used by one thread at a time.
+// while the body exists; entries are never changed while shareCount is above 1. The count is
+// atomic, so handles that share a body may be copied, read and destroyed on any threads; a thread
+// that inserts through a handle (or destroys it) has that handle to itself. The entries' keys are
+// the map's own texts, shared with nobody: the map counts no buffer, a caller's or its own.
 #ifndef VAROK_SRC_STRINGS_SIMAP_BODY_H
 #define VAROK_SRC_STRINGS_SIMAP_BODY_H
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "frame/allocation.h"
 #include "strings/key_prefix.h"
@@ -27,16 +31,21 @@ struct SIMapBody : SeamAllocated {
     KeyPrefix prefix;
   };
 
-  // An entry's key: the AString copy of the inserted key (sharing its buffer where the AString
-  // rules allow; the first spelling is the one kept) and the comparison's view of its first 16
-  // characters. That view lies in the tree's node, so that comparisons on the way down decide
-  // without reading the key's buffer elsewhere in memory, and for keys of up to 16 characters
-  // never read it.
+  // The characters of an entry's key: the map's own, from the seam. Keys of up to 15
+  // characters lie in the text object itself, so copying the entries for a detached body copies
+  // them in place, and a longer one is copied whole; no text is shared, so none is counted.
+  using KeyText = std::basic_string<char, std::char_traits<char>, SeamAllocator<char>>;
+
+  // An entry's key: the comparison's view of its first 16 characters, and the characters of the
+  // inserted key (the first spelling is the one kept). The view comes first, right after the
+  // tree's links in the node, so that comparisons on the way down read one stretch of memory per
+  // node and decide there, for keys of up to 16 characters without reading the text at all.
   struct EntryKey {
-    explicit EntryKey(const AString& key)
-        : text(key), prefix(PrefixOf(text.CStr(), text.Length())) {}
-    AString text;
+    explicit EntryKey(const CallerKey& key) : prefix(key.prefix), text(key.chars, key.length) {}
+    const char* Chars() const noexcept { return text.data(); }
+    uint32_t Length() const noexcept { return static_cast<uint32_t>(text.size()); }
     KeyPrefix prefix;
+    KeyText text;
   };
 
   // Orders the entries' keys with AString's ordering (letter case ignored, shorter first) and
@@ -44,7 +53,7 @@ struct SIMapBody : SeamAllocated {
   struct KeyOrder {
     using is_transparent = void;
     bool operator()(const EntryKey& a, const EntryKey& b) const {
-      return ComparePrefixed(a.text, a.prefix, b.text.CStr(), b.text.Length(), b.prefix) < 0;
+      return ComparePrefixed(a, a.prefix, b.Chars(), b.Length(), b.prefix) < 0;
     }
     bool operator()(const EntryKey& entry, const CallerKey& key) const {
       return Against(entry, key) < 0;
@@ -53,42 +62,42 @@ struct SIMapBody : SeamAllocated {
       return Against(entry, key) > 0;
     }
     static int32_t Against(const EntryKey& entry, const CallerKey& key) {
-      return ComparePrefixed(entry.text, entry.prefix, key.chars, key.length, key.prefix);
+      return ComparePrefixed(entry, entry.prefix, key.chars, key.length, key.prefix);
     }
   };
 
   using Entries =
       std::map<EntryKey, int32_t, KeyOrder, SeamAllocator<std::pair<const EntryKey, int32_t>>>;
 
-  // The value stored under `key` ignoring case, or null.
-  const int32_t* Find(const AString& key) const;
-  // Adds (copy of key, value) unless an equal key is present, which keeps its value and spelling.
-  // Allocates only for a new entry; on failure (std::bad_alloc) nothing has changed.
-  void InsertNew(const AString& key, int32_t value);
-
-  uint32_t shareCount = 1;
-  Entries entries;
-
- private:
   // The first entry that does not order before a key, and whether it equals the key.
   struct Place {
     Entries::const_iterator at;
     bool found;
   };
-  Place Locate(const AString& key) const;
-};
+  Place Locate(const CallerKey& key) const;
 
-// The body of `map`, created empty (count 1) when the handle has none yet. Answers null, leaving
-// the handle without a body, when memory runs out.
-SIMapBody* BodyOf(SIMap map) noexcept;
+  // The value stored under `key` ignoring case, or null. Reads only.
+  const int32_t* Find(const AString& key) const;
+  // Adds (the key's characters, value) at `place`, which Locate found without an equal key.
+  // On failure (std::bad_alloc, an AString error) nothing has changed.
+  void InsertAt(const Place& place, const CallerKey& key, int32_t value);
+
+  // Handles that hold the body. Copies of a handle count up relaxed (the copy only reads what its
+  // source could read); letting go counts down acquire-release, so that every holder's reads come
+  // before the destruction by the last one, and an insertion that finds the count 1 (acquire)
+  // sees every former holder done with the entries before it changes them.
+  std::atomic<uint32_t> shareCount{1};
+  Entries entries;
+};
 
 // Gives up one handle's hold on `body` (not null): the last hold destroys it with its entries.
 void ReleaseBody(SIMapBody* body) noexcept;
 
-// Makes the body of `map` one that this handle alone holds and inserts (key, value) into it,
-// unless an equal key is present. Raises std::bad_alloc (or an AString error) with the handle
-// and every body unchanged.
-void InsertIntoOwnBody(SIMap map, const AString& key, int32_t value);
+// Inserts (key, value) through `map` unless an equal key is present, in which case nothing
+// changes, not even a shared body. Otherwise the handle is first given a body that it alone
+// holds (a new one, or a copy of the shared one's entries). Raises std::bad_alloc (or an
+// AString error) with the handle and every body unchanged.
+void InsertThroughHandle(SIMap map, const AString& key, int32_t value);
 
 }  // namespace varok
 

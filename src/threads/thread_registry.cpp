@@ -78,14 +78,19 @@ void ThreadRegistry::Cleanup() {
   // handle at the head of the table stays the registry's while its thread is awaited without
   // registryLock_ (the wait may take as long as the thread runs, and unregistrations must still
   // get the lock to count down). Its close and the entry's removal are one step under the lock.
+  // An entry of the calling thread itself (registered and unregistered by itself) is closed
+  // without a wait: that thread is running this cleanup and ends only after it.
+  const uint32_t self = platform::GetCurrentThreadId();
   for (;;) {
     HANDLE thread;
+    bool own;
     {
       CriticalSectionGuard registry(registryLock_);
       if (table_.empty()) break;
       thread = table_.begin()->first;
+      own = table_.begin()->second.threadId == self;
     }
-    platform::WaitForSingleObject(thread, platform::kInfinite);
+    if (!own) platform::WaitForSingleObject(thread, platform::kInfinite);
     CriticalSectionGuard registry(registryLock_);
     const auto entry = table_.find(thread);
     // Registrations still pending here (only without an idle event) can no longer be matched;
@@ -93,11 +98,13 @@ void ThreadRegistry::Cleanup() {
     if (entry != table_.end()) outstandingCount_ -= CloseEntry(entry);
   }
   CriticalSectionGuard registry(registryLock_);
-  SweepLoose();  // records of threads still running wait for their match or a later sweep
-  looseSweepAt_ = std::max(kFirstLooseSweep, 2 * (refused_.size() + early_.size()));
+  SweepEarly();  // refused records, and early ones that may still be matched, stay
 }
 
 void ThreadRegistry::Register(HANDLE thread) {
+  // It names whichever thread uses it, so no record could tie it to one thread, and it is never
+  // closed: the registry takes nothing, and its unregistration matches nothing.
+  if (platform::IsPseudoHandle(thread)) return;
   const uint32_t threadId = platform::GetThreadId(thread);  // the caller's handle until here
   CriticalSectionGuard registry(registryLock_);
   const auto early = threadId != 0 ? early_.find(threadId) : early_.end();
@@ -158,15 +165,14 @@ void ThreadRegistry::Refuse(HANDLE thread, uint32_t threadId) {
     refused.threadId = threadId;
     ++refused.registrations;
   } catch (const std::bad_alloc&) {
-    // No room for the record: closed now, as its thread's end would have it. The registry never
-    // waits for a refused thread, and the unregistration then finds nothing of it to close.
-    platform::CloseHandle(thread);
-    return;
+    // No room for the record: the handle is left open, so that it still names its thread when
+    // the unregistration comes. From another thread, that unregistration finds a handle the
+    // registry does not hold that names the thread, and waits for it and closes it; from the
+    // thread itself it cannot tell the handle from one not registered yet, and leaves it open.
   }
-  SweepLooseIfDue();
 }
 
-void ThreadRegistry::RecordUnregisteredEarly(uint32_t threadId) {
+void ThreadRegistry::RecordUnregisteredEarly(HANDLE thread, uint32_t threadId) {
   const auto early = early_.find(threadId);
   if (early != early_.end()) {
     ++early->second.unregistrations;
@@ -175,12 +181,12 @@ void ThreadRegistry::RecordUnregisteredEarly(uint32_t threadId) {
   const HANDLE own = Duplicate(platform::GetCurrentThread());
   if (!own) return;
   try {
-    early_.emplace(threadId, EarlyUnregistration{own, 1});
+    early_.emplace(threadId, EarlyUnregistration{own, thread, 1});
   } catch (const std::bad_alloc&) {
     platform::CloseHandle(own);
     return;
   }
-  SweepLooseIfDue();
+  SweepEarlyIfDue();
 }
 
 bool ThreadRegistry::Holds(HANDLE thread, uint32_t threadId) {
@@ -190,6 +196,7 @@ bool ThreadRegistry::Holds(HANDLE thread, uint32_t threadId) {
 }
 
 void ThreadRegistry::Unregister(HANDLE thread, uint32_t threadId) {
+  if (platform::IsPseudoHandle(thread)) return;  // never registered, as Register tells
   if (threadId == platform::GetCurrentThreadId()) {
     CriticalSectionGuard registry(registryLock_);
     Finish(UnregisterSelf(thread, threadId));
@@ -229,7 +236,7 @@ uint32_t ThreadRegistry::UnregisterSelf(HANDLE thread, uint32_t threadId) {
   // and a thread's own unregistration is its last use of the handle.
   if (CloseRefused(thread, threadId)) return 0;
   // Its creator has not registered it yet: the registration is matched when it comes.
-  RecordUnregisteredEarly(threadId);
+  RecordUnregisteredEarly(thread, threadId);
   return 0;
 }
 
@@ -258,8 +265,10 @@ ThreadTable::iterator ThreadRegistry::FindEntry(HANDLE thread, uint32_t threadId
 bool ThreadRegistry::CloseRefused(HANDLE thread, uint32_t threadId) {
   const auto refused = refused_.find(thread);
   if (refused == refused_.end() || !SameThread(refused->second.threadId, threadId)) return false;
-  platform::CloseHandle(thread);
-  refused_.erase(refused);
+  if (--refused->second.registrations == 0) {  // refused twice: the second match closes it
+    platform::CloseHandle(thread);
+    refused_.erase(refused);
+  }
   return true;
 }
 
@@ -287,29 +296,23 @@ void ThreadRegistry::SweepFinished() {
   }
 }
 
-void ThreadRegistry::SweepLoose() {
-  for (auto it = refused_.begin(); it != refused_.end();) {
-    if (!HasEnded(it->first)) {
-      ++it;
-      continue;
-    }
-    platform::CloseHandle(it->first);
-    it = refused_.erase(it);
-  }
+void ThreadRegistry::SweepEarly() {
   for (auto it = early_.begin(); it != early_.end();) {
-    if (!HasEnded(it->second.own)) {
+    // `own` keeps the id from naming another thread, so the handle the thread named still names
+    // it exactly while that handle is open: its creator may still register it.
+    const EarlyUnregistration& early = it->second;
+    if (!HasEnded(early.own) || platform::GetThreadId(early.named) == it->first) {
       ++it;
       continue;
     }
-    platform::CloseHandle(it->second.own);
+    platform::CloseHandle(early.own);
     it = early_.erase(it);
   }
+  earlySweepAt_ = std::max(kFirstEarlySweep, 2 * early_.size());
 }
 
-void ThreadRegistry::SweepLooseIfDue() {
-  if (refused_.size() + early_.size() < looseSweepAt_) return;
-  SweepLoose();
-  looseSweepAt_ = std::max(kFirstLooseSweep, 2 * (refused_.size() + early_.size()));
+void ThreadRegistry::SweepEarlyIfDue() {
+  if (early_.size() >= earlySweepAt_) SweepEarly();
 }
 
 ThreadRegistry::Snapshot ThreadRegistry::State() {

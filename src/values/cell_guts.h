@@ -39,6 +39,9 @@ class CellGuts final : public GutsObject<CellGuts, IVarDataCell, NoSecondInterfa
   // this returns, but *value then holds its own reference to what the cell held.
   void VRK_STDCALL GetCell(uint16_t* labelA, uint16_t* labelB, VarData* value) override;
 
+  // The held value in place (borrowed, no reference added).
+  const VarData& ValueInPlace() const noexcept { return value_; }
+
  private:
   friend class GutsObject<CellGuts, IVarDataCell, NoSecondInterface, CellHead>;
   CellGuts(uint16_t labelA, uint16_t labelB, const VarData& value) noexcept

@@ -145,6 +145,8 @@ int main() {
   pair->SetAt(1, Ansi("b"));
   GutsPtr<IVarDataRaw> noGuts;
   NameMap columns{"Price", "Qty"};
+  // A key too long to lie inside the map's entry: its characters are a block of their own.
+  NameMap longName{"a member name of more than fifteen characters"};
   NameMap movedTo{"Left"};
   NameMap movedFrom{"Right"};
   movedTo = static_cast<NameMap&&>(movedFrom);

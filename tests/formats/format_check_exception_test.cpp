@@ -10,56 +10,24 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/forwarding_sequence.h"
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
 #include "varok/named_value.h"
-#include "varok/sequence_slots.h"
 
 namespace varok {
 namespace {
 
 using namespace varok_test;
 
-// A sequence that answers the elements below `firstRaising` from `inner` and raises for the
-// others.
-class RaisingSequence final : public SequenceSlots<RaisingSequence> {
- public:
-  RaisingSequence(const VarData& inner, std::function<void()> raise, uint32_t firstRaising = 1)
-      : inner_(inner), raise_(std::move(raise)), firstRaising_(firstRaising) {}
-
-  HRESULT VRK_STDCALL QueryInterface(const GUID& iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IVarDataGuts || iid == IID_IVarDataSequence) {
-      *out = static_cast<IVarDataSequence*>(this);
-      AddRef();
-      return kS_OK;
-    }
-    *out = nullptr;
-    return kE_NOINTERFACE;
-  }
-  uint32_t VRK_STDCALL AddRef() override { return ++count_; }
-  uint32_t VRK_STDCALL Release() override {
-    const uint32_t remaining = --count_;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
-  bool VRK_STDCALL ToBool() override { return false; }
-  double VRK_STDCALL ToDouble() override { return 0.0; }
-  int32_t VRK_STDCALL Compare(IVarDataGuts*) override { return 0; }
-  VarData ElementAt(uint32_t index) {
-    if (index >= firstRaising_) raise_();
-    return SequenceOf(inner_)->GetAt(index);
-  }
-  void StoreAt(uint32_t, VarData&) {}
-  uint32_t VRK_STDCALL Count() override { return SequenceOf(inner_)->Count(); }
-  IVarDataSequence* VRK_STDCALL Clone() override { return nullptr; }
-
- private:
-  ~RaisingSequence() = default;
-  uint32_t count_ = 1;
-  VarData inner_;
-  std::function<void()> raise_;
-  uint32_t firstRaising_;
-};
+// A client's sequence over `inner` that raises with `raise` for its elements from `firstRaising`
+// on.
+ForwardingSequence* RaisingSequence(const VarData& inner, std::function<void()> raise,
+                                    uint32_t firstRaising = 1) {
+  return new ForwardingSequence(inner, [raise = std::move(raise), firstRaising](uint32_t index) {
+    if (index >= firstRaising) raise();
+  });
+}
 
 using FormatCheckException = RegistryTest;
 
@@ -81,7 +49,7 @@ TEST_F(FormatCheckException, AnythingRaisedInsideTheCheckAnswersFalse) {
   ASSERT_TRUE(VDTCheckFormat("F", &plain)) << "the same table read without raising conforms";
   for (const RaiseCase& c : kRaiseCases) {
     NamedValue raising = plain;
-    raising.value = VarData::Adopt(KindSequence, new RaisingSequence(plain.value, c.raise));
+    raising.value = VarData::Adopt(KindSequence, RaisingSequence(plain.value, c.raise));
     bool answer = true;
     EXPECT_NO_THROW(answer = VDTCheckFormat("F", &raising)) << c.raised;
     EXPECT_FALSE(answer) << c.raised;
@@ -98,7 +66,7 @@ TEST_F(FormatCheckException, AnythingRaisedInsideARegistrationChangesNothing) {
   for (const RaiseCase& c : kRaiseCases) {
     // A table "F" that would take the format over (a boolean member) if it could be read.
     NamedValue raising = other;
-    auto* header = new RaisingSequence(Item(other.value, 0), c.raise, 0);
+    auto* header = RaisingSequence(Item(other.value, 0), c.raise, 0);
     raising.value = Sequence({VarData::Adopt(KindSequence, header), Record({Bool(true)})});
     header->AddRef();
     EXPECT_NO_THROW(VDTAddFormat(&raising, 0)) << c.raised;

@@ -166,9 +166,9 @@ TEST_F(FormatCheckTest, EachSideFindsAMemberThroughItsOwnNamesMap) {
   // clang-format on
 }
 
-// The check looks members up through a copy of the entry's names handle, and makes both lookups
-// of a member before it tests either: a handle without a map body gets one from its lookup.
-TEST_F(FormatCheckTest, OnlyTheValuesLookupLeavesATrace) {
+// A check writes nothing, also where a names handle has no map body yet (none was inserted into
+// it): neither the registered handle nor the value's is given one.
+TEST_F(FormatCheckTest, ACheckGivesNoNamesHandleABody) {
   NamedValue bodyless;
   bodyless.value = Table("B", {"a"}).value;
   VDTAddFormat(&bodyless, 0);
@@ -182,7 +182,7 @@ TEST_F(FormatCheckTest, OnlyTheValuesLookupLeavesATrace) {
   VDTAddFormat(&emptyMap, 0);
   ASSERT_EQ(*bodyless.names, nullptr);
   EXPECT_FALSE(VDTCheckFormat("B", &bodyless));
-  EXPECT_NE(*bodyless.names, nullptr) << "the value's lookup ran although the format's fails";
+  EXPECT_EQ(*bodyless.names, nullptr) << "the check gave the value's handle a body";
 }
 
 }  // namespace

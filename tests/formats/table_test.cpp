@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "formats/registry_test_fixture.h"
 #include "formats/table_builder.h"
@@ -127,6 +129,51 @@ TEST_F(TableTest, RowsGrowMemberByMemberAndReachTablesAlreadyBuilt) {
   EXPECT_EQ(RecordCount(early.value), 2u) << "the copy shares the table's guts";
   EXPECT_EQ(Member(early, 1, "what").Kind(), KindMissing) << "a short row";
   EXPECT_EQ(TextOf(Member(early, 0, "what")), "start");
+}
+
+// RegisterFormat registers a copy of the table's sequences: what the caller changes in its own
+// table afterwards (a row added, a record's member changed) leaves the format as registered.
+TEST_F(TableTest, RegisterFormatRegistersASnapshotOfTheTable) {
+  TableBuilder builder("Log", {"when", "what"});
+  builder.AddRow({"12:30", "start"});
+  RegisterFormat(builder.Table(), false);
+  const NamedValue oneRow = BuildTable("Log", {"what", "when"}, {{"go", "12:31"}});
+  const NamedValue numbers = BuildTable("Log", {"when", "what"}, {{1, 2}});
+  ASSERT_TRUE(Conforms("Log", oneRow));
+  ASSERT_FALSE(Conforms("Log", numbers));
+
+  builder.AddRow({"12:31", "stop"});  // a second record the values lack
+  AsSequence(Item(builder.Table().value, 1))->SetAt(1, VarData::Double(0));
+  AsSequence(Item(builder.Table().value, 1))->SetAt(2, VarData::Missing());
+  EXPECT_TRUE(Conforms("Log", oneRow)) << "the added row did not reach the format";
+  EXPECT_FALSE(Conforms("Log", numbers)) << "nor did the changed record";
+
+  RegisterFormat(builder.Table(), false);  // registered again: the table as it is now
+  EXPECT_FALSE(Conforms("Log", oneRow));
+}
+
+// A builder is moved, never copied (copies would share the table but count members and rows
+// apart): the builder moved to goes on with the same table, and the one moved from can be
+// destroyed or given another builder.
+TEST_F(TableTest, AMovedBuilderGoesOnWithTheSameTable) {
+  static_assert(
+      !std::is_copy_constructible_v<TableBuilder> && !std::is_copy_assignable_v<TableBuilder>,
+      "copies of a builder would overwrite each other's rows");
+  TableBuilder first("Log", {"when"});
+  first.AddRow({"12:30"});
+  const NamedValue early = first.Table();
+  TableBuilder second(std::move(first));
+  second.AddMember("what").AddRow({"12:31", "stop"});
+  EXPECT_EQ(second.MemberCount(), 2u);
+  EXPECT_EQ(second.RowCount(), 2u);
+  EXPECT_EQ(RecordCount(early.value), 2u) << "the rows went on into the table built so far";
+  EXPECT_EQ(TextOf(Member(second.Table(), 1, "what")), "stop");
+  first = TableBuilder("Other", {"x"});
+  first.AddRow({1});
+  EXPECT_EQ(TextOf(Item(first.Table().value, 0, 0)), "Other");
+  second = std::move(first);
+  EXPECT_EQ(second.RowCount(), 1u);
+  EXPECT_EQ(TextOf(Item(second.Table().value, 0, 0)), "Other");
 }
 
 TEST_F(TableTest, FormatsInUseEmptiesTheRegistryAtItsEnd) {

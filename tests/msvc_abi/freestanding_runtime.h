@@ -23,6 +23,8 @@ __declspec(dllimport) void* __stdcall CreateThread(void* security, size_t stackS
                                                    ThreadStart start, void* argument,
                                                    unsigned long flags, unsigned long* threadId);
 __declspec(dllimport) int __stdcall CloseHandle(void* handle);
+__declspec(dllimport) unsigned long __stdcall WaitForSingleObject(void* handle,
+                                                                  unsigned long milliseconds);
 __declspec(dllimport) unsigned long __stdcall GetCurrentThreadId();
 __declspec(dllimport) void __stdcall Sleep(unsigned long milliseconds);
 __declspec(dllimport) void __declspec(noreturn) __stdcall ExitProcess(unsigned int code);

@@ -322,8 +322,9 @@ void RawAndCell() {
   MSVC_CHECK(destroyed);
 }
 
-// A key text of this module: the map shares its buffer (the share count byte in front of the
-// characters counts the other holders) and reads it through this module's CStr slot.
+// A key text of this module: the map keeps its own copy of the characters, read through this
+// module's CStr slot, and never takes a share of the key's buffer (the share count byte in front
+// of the characters stays 0), also when a copy of the handle detaches a body of its own.
 void NameMapWithClientKey() {
   AString key("Width");
   const uint8_t& shares = reinterpret_cast<const uint8_t*>(key.CStr())[-1];
@@ -331,23 +332,60 @@ void NameMapWithClientKey() {
   SIMap map = SIMapCreate();
   MSVC_CHECK(map != nullptr);
   SIMapInsert(map, &key, 7);
-  MSVC_CHECK_EQ(shares, 1);
+  MSVC_CHECK_EQ(shares, 0);
   MSVC_CHECK_EQ(SIMapSize(map), 1);
-  const AString upper("WIDTH"), missing("Height");
+  const AString upper("WIDTH"), missing("Height"), unset("unset");
   MSVC_CHECK_EQ(SIMapFind(map, &upper), 7);
   MSVC_CHECK_EQ(SIMapFind(map, &missing), -1);
   SIMap copy = SIMapCopy(map);
   MSVC_CHECK_EQ(SIMapSize(copy), 1);
-  SIMapInsert(copy, &missing, 3);  // detaches a private body: its key copy shares the buffer too
-  MSVC_CHECK_EQ(shares, 2);
-  MSVC_CHECK_EQ(SIMapSize(copy), 2);
+  SIMapInsert(copy, &missing, 3);  // detaches a private body
+  SIMapInsert(copy, &unset, -1);
+  MSVC_CHECK_EQ(shares, 0);
+  MSVC_CHECK_EQ(SIMapSize(copy), 3);
   MSVC_CHECK_EQ(SIMapSize(map), 1);
   MSVC_CHECK_EQ(SIMapFind(copy, &missing), 3);
+  MSVC_CHECK(FindName(copy, unset).found && FindName(copy, unset).index == -1);
+  MSVC_CHECK(!FindName(map, unset).found);
   SIMapDestroy(copy);
-  MSVC_CHECK_EQ(shares, 1);
   SIMapDestroy(map);
   MSVC_CHECK_EQ(shares, 0);
   SIMapDestroy(nullptr);
+}
+
+// Copies of one text made and dropped on four threads at once: this module's copy of the inline
+// code changes the shared buffer's count with MSVC's interlocked exchange, so no count is lost.
+struct Copier {
+  const AString* text;
+  int unshared;  // copies that did not share the text's buffer, which all of them should
+};
+unsigned long __stdcall CopyAndDrop(void* argument) {
+  Copier& copier = *static_cast<Copier*>(argument);
+  for (int round = 0; round < 20000; ++round) {
+    const AString copy(*copier.text);
+    const AString copyOfCopy(copy);
+    copier.unshared += copyOfCopy.CStr() != copier.text->CStr();
+  }
+  return 0;
+}
+void TextsCopiedOnManyThreads() {
+  const AString text("copied by every thread");
+  const uint8_t& shares = reinterpret_cast<const uint8_t*>(text.CStr())[-1];
+  Copier copiers[4];
+  void* threads[4];
+  for (int t = 0; t < 4; ++t) {
+    copiers[t] = {&text, 0};
+    threads[t] = CreateThread(nullptr, 0, &CopyAndDrop, &copiers[t], 0, nullptr);
+    MSVC_CHECK(threads[t] != nullptr);
+  }
+  for (int t = 0; t < 4; ++t) {
+    MSVC_CHECK_EQ(WaitForSingleObject(threads[t], 0xFFFFFFFFu), 0);
+    CloseHandle(threads[t]);
+    MSVC_CHECK_EQ(copiers[t].unshared, 0);
+  }
+  MSVC_CHECK_EQ(shares, 0);
+  const AString last(text);
+  MSVC_CHECK_EQ(shares, 1);
 }
 
 // A value of a sequence implementation: the library's (NewVectorGuts) or this module's.
@@ -520,6 +558,7 @@ extern "C" int ClientMain() {
   msvc_test::RunGroup("IVarDataSequence of this module", &ClientSequenceSlots);
   msvc_test::RunGroup("IVarDataRaw and IVarDataCell", &RawAndCell);
   msvc_test::RunGroup("SIMap with a key text of this module", &NameMapWithClientKey);
+  msvc_test::RunGroup("AString copies made and dropped on many threads", &TextsCopiedOnManyThreads);
   msvc_test::RunGroup("formats: a table built through SetAt", &Formats);
   msvc_test::RunGroup("thread registry with real threads", &ThreadRegistry);
   msvc_test::RunGroup("the inline layer: handles, factories, tables, name lookups", &InlineLayer);

@@ -315,6 +315,13 @@ int32_t ModelCompare(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : (a.size() == b.size() ? 0 : 1);
 }
 
+// An AString seen as the prefixed comparison sees a map's key.
+struct KeyView {
+  const AString& text;
+  const char* Chars() const { return text.CStr(); }
+  uint32_t Length() const { return text.Length(); }
+};
+
 // Pairs of texts up to 40 characters that often share a long start, differ in letter case, hold
 // NULs and bytes above 0x7F, and end around the 8th and 16th character.
 TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
@@ -334,7 +341,7 @@ TEST(AStringCompare, WordAtATimeAndPrefixedComparisonsAgreeWithTheRule) {
     const int32_t expected = ModelCompare(a, b);
     ASSERT_EQ(x.Compare(0, AString::kAll, y.CStr(), y.Length()), expected) << i;
     const KeyPrefix px = PrefixOf(x.CStr(), x.Length()), py = PrefixOf(y.CStr(), y.Length());
-    ASSERT_EQ(Sign(ComparePrefixed(x, px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
+    ASSERT_EQ(Sign(ComparePrefixed(KeyView{x}, px, y.CStr(), y.Length(), py)), Sign(expected)) << i;
   }
 }
 

@@ -5,17 +5,20 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hand_made_text.h"
+#include "strings/simap_body.h"
 #include "support/leak_check.h"
 #include "varok/astring.h"
+#include "varok/debug_check.h"
+#include "varok/name_map.h"
 
 namespace varok {
 namespace {
 
 using varok_test::HandMadeText;
-using varok_test::ShareCountOf;
 
 // A handle that is destroyed with its scope.
 class Map {
@@ -52,9 +55,14 @@ TEST_F(SIMapTest, KeysDifferingInCaseAreOneKeyThatKeepsTheFirstSpellingAndValue)
 
   EXPECT_EQ(map.Size(), 1u);
   EXPECT_EQ(map.Find("width"), 0);
-  // The entry's key is a share in the first key's buffer; the second key was not taken.
-  EXPECT_EQ(ShareCountOf(first), 1);
-  EXPECT_EQ(ShareCountOf(second), 0);
+}
+
+// The map's own text of `key` in `body` (which must hold it).
+const SIMapBody::KeyText& StoredKey(const SIMapBody* body, const char* key) {
+  const AString text(key);
+  const auto entry = body->entries.find(SIMapBody::CallerKey(text));
+  EXPECT_NE(entry, body->entries.end()) << key;
+  return entry->first.text;
 }
 
 TEST_F(SIMapTest, LookupsOrderKeysIgnoringCaseWithShorterKeysFirst) {
@@ -90,37 +98,89 @@ TEST_F(SIMapTest, ManyKeysInsertedInAnyOrderAreAllFound) {
 }
 
 // The keys come from another module: own vrk_malloc buffers with share counts set by hand. The
-// map takes a share while the count is below 254, copies the text otherwise, and gives the share
-// back when it goes.
-TEST_F(SIMapTest, InsertTakesASharePerTheKeysCountAndDestroyGivesItBack) {
-  struct Case {
-    uint8_t count;
-    uint8_t countInMap;
-  };
-  const Case cases[] = {{0, 1}, {253, 254}, {254, 254}, {255, 255}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "share count " << int{c.count});
-    HandMadeText key("Height", c.count);
+// map copies the characters into a text of its own whatever the count, takes no share of the
+// key's buffer, and keeps its first spelling after the key has gone.
+TEST_F(SIMapTest, TheMapKeepsItsOwnCopyOfEachKey) {
+  for (const uint8_t count : {0, 1, 253, 254, 255}) {
+    SCOPED_TRACE(testing::Message() << "share count " << int{count});
+    Map map;
     {
-      Map map;
+      HandMadeText key("Height", count);
       SIMapInsert(map.handle(), &key.text(), 7);
-      EXPECT_EQ(key.count(), c.countInMap);
-      EXPECT_EQ(map.Find("HEIGHT"), 7);
+      EXPECT_EQ(key.count(), count) << "no share of the caller's buffer";
       EXPECT_EQ(SIMapFind(map.handle(), &key.text()), 7);
+      EXPECT_NE(StoredKey(map.body(), "height").data(), key.text().CStr());
     }
-    EXPECT_EQ(key.count(), c.count);
+    EXPECT_EQ(map.Find("HEIGHT"), 7);
+    EXPECT_EQ(StoredKey(map.body(), "height"), "Height");
   }
+  // A key with a NUL inside is stored with all of its characters (its length, not its CStr).
+  Map map;
+  AString withNul;
+  withNul.Assign("ab\0cd", 5);
+  SIMapInsert(map.handle(), &withNul, 1);
+  EXPECT_EQ(SIMapFind(map.handle(), &withNul), 1);
+  EXPECT_EQ(map.Find("ab"), -1);
+  const SIMapBody::KeyText& stored =
+      map.body()->entries.find(SIMapBody::CallerKey(withNul))->first.text;
+  EXPECT_EQ(stored, std::string_view("ab\0cd", 5));
 }
 
-TEST_F(SIMapTest, AHandleGetsItsBodyOnFirstUse) {
+// Lookups and sizes only read: a handle without a body stays without one, also a copy of one.
+TEST_F(SIMapTest, LookupsGiveAHandleNoBody) {
   Map map;
-  EXPECT_EQ(map.body(), nullptr);
+  const AString key("x");
   EXPECT_EQ(map.Size(), 0u);
-  EXPECT_NE(map.body(), nullptr);
+  EXPECT_EQ(SIMapFind(map.handle(), &key), -1);
+  EXPECT_FALSE(FindName(map.handle(), key));
+  EXPECT_EQ(map.body(), nullptr);
+  Map copy(SIMapCopy(map.handle()));
+  EXPECT_EQ(copy.Size(), 0u);
+  EXPECT_EQ(copy.body(), nullptr);
+  map.Insert("x", 1);
+  EXPECT_NE(map.body(), nullptr) << "the first insertion gives the body";
+  EXPECT_EQ(copy.body(), nullptr);
+}
 
-  Map looked;
-  EXPECT_EQ(looked.Find("x"), -1);
-  EXPECT_NE(looked.body(), nullptr);
+// Nothing a lookup does needs memory: with every allocation failing, lookups, sizes and
+// presence queries still answer, through handles with and without a body.
+TEST_F(SIMapTest, LookupsAllocateNothing) {
+  Map filled, empty;
+  filled.Insert("Width", 4);
+  filled.Insert("unset", -1);
+  const AString width("WIDTH"), unset("unset"), absent("absent");
+  vrk_testing_FailAllocations(0, 0xFFFFFFFFu);
+  EXPECT_EQ(SIMapFind(filled.handle(), &width), 4);
+  EXPECT_EQ(SIMapFind(filled.handle(), &absent), -1);
+  EXPECT_EQ(filled.Size(), 2u);
+  EXPECT_EQ(FindName(filled.handle(), unset).index, -1);
+  EXPECT_TRUE(FindName(filled.handle(), unset));
+  EXPECT_FALSE(FindName(filled.handle(), absent));
+  EXPECT_EQ(SIMapFind(empty.handle(), &width), -1);
+  EXPECT_EQ(empty.Size(), 0u);
+  EXPECT_EQ(vrk_testing_FailedAllocations(), 0u);
+  vrk_testing_FailAllocations(0, 0);
+}
+
+// A presence query in place of a handle: 1 with the value written for a key the map holds (a
+// stored -1 too), 0 with the value slot untouched for one it does not.
+TEST_F(SIMapTest, APresenceQueryTellsAStoredMinusOneFromAMissingKey) {
+  Map map;
+  map.Insert("Width", 4);
+  map.Insert("unset", -1);
+  const struct {
+    const char* key;
+    int32_t answer;
+    int32_t value;
+  } cases[] = {{"width", 1, 4}, {"UNSET", 1, -1}, {"height", 0, 12345}, {"", 0, 12345}};
+  for (const auto& c : cases) {
+    SIMapQuery query = SIMapQuery::Of(map.body());
+    query.value = 12345;
+    const AString key(c.key);
+    EXPECT_EQ(SIMapFind(query.AsHandle(), &key), c.answer) << "key \"" << c.key << "\"";
+    EXPECT_EQ(query.value, c.value) << "key \"" << c.key << "\"";
+  }
+  EXPECT_EQ(map.Size(), 2u);
 }
 
 TEST_F(SIMapTest, CopiesShareTheBodyUntilAnInsertionThroughEither) {
@@ -129,6 +189,9 @@ TEST_F(SIMapTest, CopiesShareTheBodyUntilAnInsertionThroughEither) {
   Map copy(SIMapCopy(source.handle()));
   EXPECT_EQ(copy.body(), source.body());
   EXPECT_EQ(copy.Find("A"), 1);
+  copy.Insert("A", 5);  // a key that is there already changes nothing
+  EXPECT_EQ(copy.body(), source.body()) << "no private copy for an insertion that adds nothing";
+  EXPECT_EQ(copy.Find("a"), 1);
 
   copy.Insert("b", 2);
   EXPECT_NE(copy.body(), source.body());
@@ -186,59 +249,50 @@ TEST_F(SIMapTest, HandlesAreNullWhenNoCellCanBeAllocated) {
   EXPECT_EQ(source.body(), body) << "the body is still held by one handle";
 }
 
-TEST_F(SIMapTest, LookupsWithoutMemoryForABodyFindNothing) {
-  Map map;
-  const AString key("a");
-  vrk_testing_FailAllocations(0, 2);
-  EXPECT_EQ(SIMapFind(map.handle(), &key), -1);
-  EXPECT_EQ(map.Size(), 0u);
-  EXPECT_EQ(map.body(), nullptr);
-}
-
 // varok.dll links its own copy of libgcc. On 32-bit Windows its unwinder cannot reach frames of
 // other modules, so an exception raised inside the library ends the process instead of reaching
 // the caller; on 64-bit Windows the system's table-driven unwinding crosses modules.
 constexpr bool kExceptionsLeaveTheLibrary = !(VRK_PLATFORM_WINDOWS && VRK_TARGET_32BIT);
 
-// Fails each allocation of an insertion in turn, through a handle alone on its body, through one
-// that shares it, and through one without a body. Each failure raises std::bad_alloc and leaves
-// every handle with its entries as they were.
+// Fails the allocations of an insertion from each one on, through a handle alone on its body,
+// through one that shares it, and through one without a body. Each failure raises std::bad_alloc
+// and leaves every handle with its entries as they were.
 TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
   if (kExceptionsLeaveTheLibrary == false)
     GTEST_SKIP() << "std::bad_alloc cannot leave 32-bit varok.dll";
-  // An entry whose key buffer has count 254 must be copied, not shared, when the body is copied.
-  HandMadeText crowded("Crowded", 253);
+  // A key too long to lie in its text object: a copy of the entries needs memory for its text.
+  const char* const kLongKey = "a_key_of_more_than_fifteen_characters";
   for (const bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "shared body" : "own body");
     Map map;
-    for (const char* key : {"alpha", "beta", "gamma", "delta"})
+    for (const char* key : {"alpha", "beta", "gamma", "delta", kLongKey})
       map.Insert(key, static_cast<int32_t>(std::strlen(key)));
-    SIMapInsert(map.handle(), &crowded.text(), 99);
     auto other = std::make_unique<Map>(shared ? SIMapCopy(map.handle()) : SIMapCreate());
     SIMapBody* body = map.body();
 
-    const AString key(std::string(50, 'k').c_str());  // a long key: the entry's copy shares it
+    const AString key(std::string(50, 'k').c_str());
     uint32_t failures = 0;
     for (uint32_t skip = 0;; ++skip) {
-      vrk_testing_FailAllocations(skip, 1);
+      vrk_testing_FailAllocations(skip, 0xFFFFFFFFu);
       try {
         SIMapInsert(map.handle(), &key, 1);
       } catch (const std::bad_alloc&) {
         vrk_testing_FailAllocations(0, 0);
         ++failures;
-        SCOPED_TRACE(testing::Message() << "allocation " << skip << " failed");
+        SCOPED_TRACE(testing::Message() << "allocations from " << skip << " on failed");
         EXPECT_EQ(map.body(), body);
         EXPECT_EQ(map.Size(), 5u);
         EXPECT_EQ(SIMapFind(map.handle(), &key), -1);
         EXPECT_EQ(map.Find("gamma"), 5);
-        EXPECT_EQ(map.Find("crowded"), 99);
-        EXPECT_EQ(crowded.count(), 254);
+        EXPECT_EQ(map.Find(kLongKey), static_cast<int32_t>(std::strlen(kLongKey)));
         continue;
       }
       break;
     }
     vrk_testing_FailAllocations(0, 0);
-    EXPECT_GE(failures, shared ? 3u : 1u) << "body, entries and the crowded key each need memory";
+    // Own body: the entry and its key's text. Shared: also the body, five entries and the long
+    // key's text.
+    EXPECT_GE(failures, shared ? 9u : 2u);
     EXPECT_EQ(map.Size(), 6u);
     EXPECT_EQ(SIMapFind(map.handle(), &key), 1);
     if (shared) {
@@ -253,6 +307,25 @@ TEST_F(SIMapTest, AnInsertionThatRunsOutOfMemoryChangesNothing) {
   EXPECT_THROW(SIMapInsert(fresh.handle(), &key, 1), std::bad_alloc);
   vrk_testing_FailAllocations(0, 0);
   EXPECT_EQ(fresh.Size(), 0u);
+  EXPECT_EQ(fresh.body(), nullptr);
+}
+
+// In checked builds a presence query given to a function that takes a handle ends the process
+// naming that function.
+TEST(SIMapDeathTest, APresenceQueryGivenInPlaceOfAHandleIsNamed) {
+  if (!VAROK_DEBUG_CHECKS) GTEST_SKIP() << "checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SIMap map = SIMapCreate();
+  const AString key("x");
+  SIMapInsert(map, &key, 1);
+  SIMapQuery query = SIMapQuery::Of(*map);
+  const SIMap asked = query.AsHandle();
+  EXPECT_DEATH(SIMapInsert(asked, &key, 2), "SIMapInsert: a SIMapQuery in place of a handle");
+  EXPECT_DEATH(SIMapSize(asked), "SIMapSize: a SIMapQuery in place of a handle");
+  EXPECT_DEATH(SIMapCopy(asked), "SIMapCopy: a SIMapQuery in place of a handle");
+  EXPECT_DEATH(SIMapDestroy(asked), "SIMapDestroy: a SIMapQuery in place of a handle");
+  EXPECT_EQ(SIMapFind(asked, &key), 1);
+  SIMapDestroy(map);
 }
 
 TEST(SIMapDeathTest, WhereExceptionsCannotLeaveTheLibraryRunningOutOfMemoryEndsTheProcess) {

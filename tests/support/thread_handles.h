@@ -135,8 +135,10 @@ inline uint32_t ListedThreadHandlesOfThisProcess() {
 // that closes another thread handle's reused value shows in this number instead).
 inline uint32_t OpenHandles() { return detail::ListedThreadHandlesOfThisProcess(); }
 inline uint32_t FailedCloses() { return 0; }
-// Windows hands the value of a closed handle out again by itself.
+// Windows hands the value of a closed handle out again by itself, and the id of a thread that has
+// ended and whose last handle is closed.
 inline void ReuseHandleValues(bool) {}
+inline void ReuseThreadIds(bool) {}
 
 #else
 
@@ -154,6 +156,8 @@ inline uint32_t OpenHandles() { return vrk_testing_OpenHandles(); }
 inline uint32_t FailedCloses() { return vrk_testing_FailedCloses(); }
 // Switches the layer to Windows' way: a new handle may take the value of a closed one.
 inline void ReuseHandleValues(bool reuse) { vrk_testing_ReuseHandleValues(reuse ? 1 : 0); }
+// And a new thread may take the id of a thread that has ended and whose last handle is closed.
+inline void ReuseThreadIds(bool reuse) { vrk_testing_ReuseThreadIds(reuse ? 1 : 0); }
 
 #endif
 

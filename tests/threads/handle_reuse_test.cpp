@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -303,6 +304,92 @@ TEST_F(HandleReuseTest, AnUnregistrationOfAHandleTheRegistryClosedLeavesTheThrea
   EXPECT_FALSE(varok_test::IsOpen(otherAtValue, other.id()));
   registry_.Cleanup();
   EXPECT_TRUE(registry_.State().entries.empty());
+  ExpectHandlesAsBefore();
+}
+
+// New threads take the ids of threads that have gone (on Linux, for the life of the object;
+// Windows always does): an id names a thread only while the thread runs or a handle of it is open.
+class ThreadIdReuse {
+ public:
+  ThreadIdReuse() { varok_test::ReuseThreadIds(true); }
+  ~ThreadIdReuse() { varok_test::ReuseThreadIds(false); }
+  ThreadIdReuse(const ThreadIdReuse&) = delete;
+  ThreadIdReuse& operator=(const ThreadIdReuse&) = delete;
+};
+
+// Starts suspended threads until one has both the handle value `value` and the id `threadId`,
+// and answers its handle, the thread still suspended; null when none did within a minute.
+// A thread with another value keeps its handle until the end (in *parked), so that new handles
+// move on to the next free value; one with the value but another id ends and is closed, which
+// frees the value again and lets the system's ids come round. The layer here, with reuse on,
+// hands both out again at once; Wine's server takes its ids round in order, only once its table
+// of them is full, which took from 6,000 to 30,000 threads (5 to 25 s) in our runs.
+HANDLE SuspendedThreadAt(HANDLE value, uint32_t threadId, std::vector<HANDLE>* parked) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  auto nothing = [](void*) {};
+  while (std::chrono::steady_clock::now() < giveUp) {
+    uint32_t id = 0;
+    const HANDLE thread = varok_test::StartSuspendedThread(nothing, nullptr, &id);
+    if (!thread) return nullptr;
+    if (thread == value && id == threadId) return thread;
+    varok_test::ResumeThread(thread);
+    varok_test::WaitFor(thread);
+    if (thread == value)
+      varok_test::CloseThreadHandle(thread);
+    else
+      parked->push_back(thread);
+  }
+  return nullptr;
+}
+
+// A registration refused while the registry is closed, whose thread then ends, is matched by its
+// creator's unregistration only after a final cleanup has run in between. Had that cleanup's
+// sweep closed the handle, a new thread could take both its value and its thread's id, and the
+// creator's unregistration would wait for that thread and close its creator's handle. The record
+// and the handle it holds outlive every sweep until the unregistration comes.
+TEST_F(HandleReuseTest, ARefusedRegistrationWhoseThreadEndedIsKeptUntilItsUnregistration) {
+  ThreadIdReuse idReuse;
+  TestThread refused;
+  const HANDLE value = refused.handle();
+  registry_.Register(value);  // before the first startup: refused
+  refused.Release();
+  ASSERT_TRUE(varok_test::WaitFor(value));
+  registry_.Startup();
+  registry_.Cleanup();  // the final cleanup sweeps the records of ended threads
+  const size_t recordsAfterSweep = registry_.State().looseHandles;
+  // While the registry holds the handle, neither its value nor the id can name a new thread.
+  // Nothing that may open a handle comes first (a failure's report may, on Windows).
+  const bool keptOpen = varok_test::IsOpen(value, refused.id());
+  std::vector<HANDLE> parked;
+  HANDLE unrelated = keptOpen ? nullptr : SuspendedThreadAt(value, refused.id(), &parked);
+  EXPECT_EQ(recordsAfterSweep, 1u) << "the refused record went before its match";
+  EXPECT_TRUE(keptOpen) << "the sweep closed the refused handle";
+  if (!keptOpen) {
+    ASSERT_NE(unrelated, nullptr) << "no new thread took both the value and the id";
+  }
+
+  // The creator's unregistration, run elsewhere: a faulty registry waits for the unrelated
+  // thread, which stays suspended until the watchdog lets it go.
+  Latch returned;
+  std::thread creator([&] {
+    registry_.Unregister(value, refused.id());
+    returned.Open();
+  });
+  const bool returnedInTime = returned.WaitAtMost(10000);
+  EXPECT_TRUE(returnedInTime) << "the unregistration waits for a thread it was not given";
+  if (unrelated) {
+    EXPECT_TRUE(varok_test::IsOpen(unrelated, refused.id())) << "the unrelated handle was closed";
+    varok_test::ResumeThread(unrelated);
+  }
+  creator.join();
+  EXPECT_EQ(registry_.State().looseHandles, 0u);
+  if (unrelated && varok_test::IsOpen(unrelated, refused.id())) {
+    varok_test::WaitFor(unrelated);
+    varok_test::CloseThreadHandle(unrelated);
+  } else {
+    EXPECT_FALSE(varok_test::IsOpen(value, refused.id())) << "closed by its unregistration";
+  }
+  for (HANDLE thread : parked) varok_test::CloseThreadHandle(thread);
   ExpectHandlesAsBefore();
 }
 

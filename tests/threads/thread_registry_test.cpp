@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -168,6 +170,99 @@ TEST_F(ThreadRegistryTest, ASelfUnregistrationBeforeTheRegistrationIsMatchedByIt
     ASSERT_TRUE(varok_test::CloseThreadHandle(watch));
     EXPECT_FALSE(thread.HandleOpen());
     EXPECT_TRUE(registry_.State().entries.empty());
+  }
+}
+
+// The thread unregisters itself and ends before its creator registers it, and a final cleanup
+// sweeps in between. The creator still holds the handle, so the registration may come yet: the
+// sweep keeps the record, and the registration is matched by it, so that the next final cleanup
+// does not wait for an unregistration that already happened. Once the creator has closed the
+// handle instead, without registering it, the next sweep drops the record.
+TEST_F(ThreadRegistryTest, AnEarlyUnregistrationOutlivesItsThreadWhileTheHandleNamesIt) {
+  for (bool registered : {true, false}) {
+    SCOPED_TRACE(registered ? "registered after the sweep" : "closed by its creator instead");
+    registry_.Startup();
+    TestThread thread([this](TestThread& self) { UnregisterSelf(registry_, self); });
+    thread.Release();
+    ASSERT_TRUE(varok_test::WaitFor(thread.handle()));
+    registry_.Cleanup();  // final: sweeps the early records of ended threads
+    EXPECT_EQ(registry_.State().looseHandles, 1u) << "its creator may still register it";
+
+    registry_.Startup();
+    if (registered) {
+      registry_.Register(thread.handle());
+      EXPECT_EQ(registry_.State().outstandingCount, 0u) << "matched by the early unregistration";
+      EXPECT_EQ(EntryOf(thread), 2);
+    } else {
+      ASSERT_TRUE(varok_test::CloseThreadHandle(thread.handle()));
+    }
+    EXPECT_TRUE(Idle());
+    Latch returned;
+    std::thread cleanup([&] {
+      registry_.Cleanup();
+      returned.Open();
+    });
+    const bool returnedInTime = returned.WaitAtMost(10000);
+    EXPECT_TRUE(returnedInTime) << "the final cleanup waits for a matched registration";
+    if (!returnedInTime) registry_.Unregister(thread.handle(), thread.id());  // lets it end
+    cleanup.join();
+    EXPECT_EQ(registry_.State().looseHandles, 0u);
+    EXPECT_TRUE(registry_.State().entries.empty());
+    EXPECT_FALSE(thread.HandleOpen());
+  }
+}
+
+// A pseudo-handle names whichever thread (or process) uses it and is never closed: the registry
+// takes nothing from it. Its registration is not counted nor kept, its unregistration matches
+// nothing and keeps nothing, and so the final cleanup, made on the very thread that registered
+// it, neither waits for that thread nor closes anything. The same thread's real handle,
+// registered and unregistered by itself, is closed by that cleanup without a wait for itself.
+TEST_F(ThreadRegistryTest, TheFinalCleanupNeverWaitsForItsOwnThread) {
+  struct Case {
+    const char* handle;
+    HANDLE (*make)();  // on the thread that registers it; owned by the registry from then on
+    bool kept;
+  } cases[] = {
+      {"the current thread's pseudo-handle", [] { return platform::GetCurrentThread(); }, false},
+      {"the current process's pseudo-handle", [] { return platform::GetCurrentProcess(); }, false},
+      {"a real handle of the current thread",
+       [] { return varok_test::Duplicate(platform::GetCurrentThread()); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.handle);
+    const uint32_t openBefore = varok_test::OpenHandles();
+    const uint32_t failedBefore = varok_test::FailedCloses();
+    Latch cleanedUp;
+    size_t entriesAfterRegistration = 0, recordsAfterUnregistration = 0;
+    uint32_t outstandingAfterRegistration = 0;
+    TestThread thread([&](TestThread& self) {
+      registry_.Startup();
+      const HANDLE handle = c.make();
+      registry_.Register(handle);
+      entriesAfterRegistration = registry_.State().entries.size();
+      outstandingAfterRegistration = registry_.State().outstandingCount;
+      registry_.Unregister(handle, self.id());
+      recordsAfterUnregistration = registry_.State().looseHandles;
+      registry_.Cleanup();
+      cleanedUp.Open();
+    });
+    thread.Release();
+    if (!cleanedUp.WaitAtMost(10000)) {
+      // Nothing can end that wait: the thread waits for itself. The program ends here.
+      ADD_FAILURE() << c.handle << ": the final cleanup waits for its own thread";
+      std::fflush(stdout);
+      std::_Exit(EXIT_FAILURE);
+    }
+    thread.WaitForBody();
+    EXPECT_EQ(entriesAfterRegistration, c.kept ? 1u : 0u);
+    EXPECT_EQ(outstandingAfterRegistration, c.kept ? 1u : 0u);
+    EXPECT_EQ(recordsAfterUnregistration, 0u) << "kept as an early unregistration";
+    EXPECT_TRUE(registry_.State().entries.empty());
+    EXPECT_EQ(registry_.State().outstandingCount, 0u);
+    EXPECT_EQ(varok_test::FailedCloses(), failedBefore) << "a pseudo-handle was closed";
+    ASSERT_TRUE(varok_test::WaitFor(thread.handle()));
+    ASSERT_TRUE(varok_test::CloseThreadHandle(thread.handle()));  // the test's own
+    EXPECT_EQ(varok_test::OpenHandles(), openBefore) << "the real handle was left open";
   }
 }
 

@@ -78,12 +78,24 @@ TEST(Table, ColourOnlyAddsEscapes) {
 }
 
 TEST(Table, CellsKeepEveryTextOnOneLine) {
-  EXPECT_EQ(QuotedCell("a\tb\n\"c\"\\\x01\x7f"), "\"a\\tb\\n\\\"c\\\"\\\\\\x01\\x7f\"");
-  EXPECT_EQ(QuotedCell(""), "\"\"");
-  // C1 controls (C2 80 to C2 9F in UTF-8) are escaped by code point; the characters around them
-  // and the next two-byte ones (U+00A0, U+00E9) are not.
-  EXPECT_EQ(QuotedCell("\xC2\x80\xC2\x85x\xC2\x9B[2J\xC2\x9F"), "\"\\x80\\x85x\\x9b[2J\\x9f\"");
-  EXPECT_EQ(QuotedCell("\xC2\xA0\xC3\xA9\xC2"), "\"\xC2\xA0\xC3\xA9\xC2\"");
+  const struct {
+    const char* text;
+    const char* cell;
+  } cases[] = {
+      {"", "\"\""},
+      {"a\tb\n\"c\"\\\x01\x7f", "\"a\\tb\\n\\\"c\\\"\\\\\\x01\\x7f\""},
+      // A carriage return has its C escape, like a tab or a newline, alone and in a line end.
+      {"a\rb", "\"a\\rb\""},
+      {"line\r\n", "\"line\\r\\n\""},
+      // The other C0 controls around it go by code point.
+      {"\x0c\r\x0e", "\"\\x0c\\r\\x0e\""},
+      // C1 controls (C2 80 to C2 9F in UTF-8) are escaped by code point; the characters around
+      // them and the next two-byte ones (U+00A0, U+00E9) are not.
+      {"\xC2\x80\xC2\x85x\xC2\x9B[2J\xC2\x9F", "\"\\x80\\x85x\\x9b[2J\\x9f\""},
+      {"\xC2\xA0\xC3\xA9\xC2", "\"\xC2\xA0\xC3\xA9\xC2\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QuotedCell(c.text), c.cell) << "the text shown as " << c.cell;
   EXPECT_EQ(TsvField("a\tb\r\n\\\"c\""), "a\\tb\\r\\n\\\\\"c\"");
   EXPECT_EQ(TsvLine({"a", "", "c"}), "a\t\tc\n");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "values/guts_object.h"
 #include "varok/astring.h"
@@ -114,6 +115,26 @@ TEST_F(DebugChecks, ACallAfterTheLastReleaseEndsTheProcessNamingTheClass) {
         },
         message)
         << c.name << ", released once too often";
+  }
+}
+
+// Freed objects wait in turn, not only the last one: a call on an object freed before others
+// still names its class. New objects of its size are made first, which a heap that had its
+// block back would build in that block, so that the stale call would reach a live object.
+TEST_F(DebugChecks, AnObjectFreedBeforeOthersStillNamesItsClass) {
+  const uint8_t bytes[] = {1};
+  for (int freedAfter : {1, 2, 32}) {
+    EXPECT_DEATH(
+        {
+          IVarDataGuts* first = NewRawGuts(bytes, 1);
+          first->Release();
+          for (int i = 0; i < freedAfter; ++i) NewRawGuts(bytes, 1)->Release();
+          std::vector<IVarDataGuts*> live;
+          for (int i = 0; i <= freedAfter; ++i) live.push_back(NewRawGuts(bytes, 1));
+          first->ToBool();
+        },
+        "RawGuts: a call on the object after its last Release")
+        << freedAfter << " freed after it";
   }
 }
 

@@ -211,10 +211,12 @@ OWN_CLASSES = {
     "varok::RawGuts": ("raw", {"bytes": "payload_", "length": "length_"}),
     "varok::CellGuts": ("cell", {"labelA": "labelA_", "labelB": "labelB_", "value": "value_"}),
 }
-# The map body: its handles' count and its entries, an ordered tree of (key, value) whose key
-# holds the AString `text`.
+# The map body: its handles' count (plain or atomic: the value lies at the member's start either
+# way) and its entries, an ordered tree of (key, value) whose key holds its characters in the
+# std::basic_string `text`: the address of the characters and their count.
 MAP_BODY_FIELDS = {"share_count": "shareCount", "entries": "entries"}
-MAP_KEY_TEXT = "text"
+MAP_KEY_CHARS = ("first", "text", "_M_dataplus", "_M_p")
+MAP_KEY_LENGTH = ("first", "text", "_M_string_length")
 
 
 def find_field(value_type, name):
@@ -293,8 +295,8 @@ def read_layout(build_id=None, block=None):
     count = member(entries_type, "_M_t", "_M_impl", "_M_node_count")
     pair_type = find_path(entries_type, "_M_t")[1].strip_typedefs().template_argument(1)
     storage = -(-node_base.sizeof // pair_type.alignof) * pair_type.alignof
-    chars = member(pair_type, "first", MAP_KEY_TEXT, "chars_")
-    length = member(pair_type, "first", MAP_KEY_TEXT, "length_")
+    chars = member(pair_type, *MAP_KEY_CHARS)
+    length = member(pair_type, *MAP_KEY_LENGTH)
     value = member(pair_type, "second")
     layout["map_body"] = {
         "share_count": member(body_type, MAP_BODY_FIELDS["share_count"]),

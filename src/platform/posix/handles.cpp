@@ -1,6 +1,8 @@
 // Waitable handles of the layer: events and threads. A handle value is a number from a counter,
 // never reused, so a second CloseHandle or a wait on a closed handle is always detected (unless a
-// test asks for Windows' reuse of closed values, SetHandleValueReuse).
+// test asks for Windows' reuse of closed values, SetHandleValueReuse). Thread ids come from a
+// counter too, unless a test asks for Windows' reuse of the ids of threads that are gone
+// (SetThreadIdReuse).
 // The object behind a handle is shared with its thread and with every duplicate of the handle:
 // closing the handle of a running thread lets the thread run on, and the object goes when all
 // are done with it.
@@ -29,6 +31,9 @@ struct Waitable {
   bool isThread = false;
   DWORD suspendCount = 0;
   DWORD threadId = 0;  // threads only; set before the thread exists, then only read
+  // A thread's object goes once the thread has ended and its last handle is closed: from then
+  // on its id may name a new thread, as on Windows (when a test has switched that on).
+  ~Waitable();
 };
 
 // The table of open handles. Never destroyed: threads may still end (and touch their objects)
@@ -42,12 +47,44 @@ struct HandleTable {
   // With reuse on, Open hands out the value closed last first, as Windows does.
   bool reuseValues = false;
   std::vector<uintptr_t> closedValues;
+  // With id reuse on, a new thread takes the id of the thread object that went last first.
+  bool reuseThreadIds = false;
+  std::vector<DWORD> freedThreadIds;
 };
 
 HandleTable& Table() {
   alignas(HandleTable) static unsigned char storage[sizeof(HandleTable)];
   static HandleTable* table = new (storage) HandleTable;
   return *table;
+}
+
+std::atomic<DWORD> nextThreadId{1};
+
+// Never called under the table's lock: every holder of an object drops it outside the lock.
+Waitable::~Waitable() {
+  if (!isThread) return;
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  if (!table.reuseThreadIds) return;
+  try {
+    table.freedThreadIds.push_back(threadId);
+  } catch (const std::bad_alloc&) {
+    // Not handed out again: the counter's ids stay unique either way.
+  }
+}
+
+// The id of a new thread: the counter's next one, or with reuse on the id freed last.
+DWORD NewThreadId() {
+  HandleTable& table = Table();
+  {
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (!table.freedThreadIds.empty()) {
+      const DWORD id = table.freedThreadIds.back();
+      table.freedThreadIds.pop_back();
+      return id;
+    }
+  }
+  return nextThreadId.fetch_add(1, std::memory_order_relaxed);
 }
 
 HANDLE Open(std::shared_ptr<Waitable> object) {
@@ -77,7 +114,6 @@ void Signal(Waitable& object, bool signalled) {
   if (signalled) object.changed.notify_all();
 }
 
-std::atomic<DWORD> nextThreadId{1};
 thread_local DWORD currentThreadId = 0;
 // The object of the calling thread while it runs its function, for the GetCurrentThread
 // pseudo-handle; null on threads the layer did not start.
@@ -208,7 +244,7 @@ HANDLE StartThreadWithSuspendCount(void (*fn)(void*), void* arg, uint32_t* threa
     auto done = std::make_shared<Waitable>();
     done->isThread = true;
     done->suspendCount = suspendCount;  // before the thread exists: no lock needed
-    done->threadId = nextThreadId.fetch_add(1, std::memory_order_relaxed);
+    done->threadId = NewThreadId();
     start.reset(new ThreadStart{fn, arg, done->threadId, done});
     handle = Open(std::move(done));
   } catch (const std::bad_alloc&) {
@@ -272,6 +308,13 @@ void SetHandleValueReuse(bool reuse) {
   std::lock_guard<std::mutex> lock(table.mutex);
   table.reuseValues = reuse;
   std::vector<uintptr_t>().swap(table.closedValues);  // nothing stays allocated
+}
+
+void SetThreadIdReuse(bool reuse) {
+  HandleTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.reuseThreadIds = reuse;
+  std::vector<DWORD>().swap(table.freedThreadIds);
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@ uint32_t vrk_testing_FailedCloses() { return varok::platform::FailedCloseCount()
 
 void vrk_testing_ReuseHandleValues(int reuse) { varok::platform::SetHandleValueReuse(reuse != 0); }
 
+void vrk_testing_ReuseThreadIds(int reuse) { varok::platform::SetThreadIdReuse(reuse != 0); }
+
 uint32_t vrk_testing_LiveCriticalSections() { return varok::platform::LiveCriticalSectionCount(); }
 
 uint32_t vrk_testing_TaskAllocatorReferences() {

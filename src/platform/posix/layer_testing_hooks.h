@@ -17,6 +17,9 @@ VRK_API uint32_t vrk_testing_FailedCloses();
 // Non-zero: new handles take the values of closed ones again, the value closed last first, as on
 // Windows; 0 (the default): every handle value is new.
 VRK_API void vrk_testing_ReuseHandleValues(int reuse);
+// Non-zero: a new thread takes the id of a thread that has ended and whose last handle is closed,
+// the id freed last first, as on Windows; 0 (the default): every thread id is new.
+VRK_API void vrk_testing_ReuseThreadIds(int reuse);
 
 // Live critical sections and task allocator references, for tests of load and unload.
 VRK_API uint32_t vrk_testing_LiveCriticalSections();

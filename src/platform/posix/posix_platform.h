@@ -77,6 +77,10 @@ const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 HANDLE GetCurrentProcess();
 HANDLE GetCurrentThread();
+// Whether `handle` is one of the pseudo-handles above, which no one opens or closes.
+inline bool IsPseudoHandle(HANDLE handle) {
+  return handle == kCurrentProcess || handle == kCurrentThread;
+}
 
 // The id of the thread that a handle names (GetCurrentThreadId's number for kCurrentThread);
 // 0 for a handle that is no open thread handle.
@@ -134,6 +138,10 @@ uint32_t FailedCloseCount();
 // again at once; off (the default), every value is new. For tests that show what the library
 // does when a value it was given names another object by the time it uses it.
 void SetHandleValueReuse(bool reuse);
+// With reuse on, a thread started by the layer takes the id of a thread whose object has gone
+// (the thread ended and its last handle closed), the id freed last first, as Windows hands such
+// ids out again; off (the default), every id is new.
+void SetThreadIdReuse(bool reuse);
 // Live critical sections and task allocator references.
 uint32_t LiveCriticalSectionCount();
 uint32_t TaskAllocatorReferenceCount();

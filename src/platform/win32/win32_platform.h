@@ -72,6 +72,14 @@ constexpr DWORD kDllProcessAttach = DLL_PROCESS_ATTACH;
 
 using ModuleEntryPoint = BOOL(VRK_STDCALL*)(HANDLE module, DWORD reason, void* reserved);
 
+// Whether `handle` is a pseudo-handle: GetCurrentProcess (-1), GetCurrentThread (-2) and the
+// token ones of newer systems (-4 to -6). They name whatever process, thread or token uses
+// them, are never opened or closed, and are the only negative values a handle takes.
+inline bool IsPseudoHandle(HANDLE handle) {
+  const intptr_t value = reinterpret_cast<intptr_t>(handle);
+  return value < 0 && value >= -6;
+}
+
 // The Windows loader calls DllMain itself; nothing to do here.
 class ModuleLifetime {
  public:
