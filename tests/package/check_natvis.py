@@ -42,8 +42,8 @@ def split_format(expression):
         elif c in "([":
             depth -= 1
         elif c == "," and depth == 0:
-            spec = expression[i + 1:].strip()
-            match = re.fullmatch(r"(?:\[(.*)\])?\s*[A-Za-z0-9]*", spec)
+            specifier = expression[i + 1:].strip()
+            match = re.fullmatch(r"(?:\[(.*)\])?\s*[A-Za-z0-9]*", specifier)
             if match:
                 return expression[:i].strip(), match.group(1)
     return expression.strip(), None
