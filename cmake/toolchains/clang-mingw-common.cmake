@@ -19,7 +19,8 @@ set(CMAKE_C_FLAGS_INIT "${VAROK_ARCH_FLAGS} -gcodeview -Qunused-arguments")
 set(CMAKE_CXX_FLAGS_INIT "${VAROK_ARCH_FLAGS} ${cxx_library} -gcodeview -Qunused-arguments")
 # -B: g++'s own crtbegin.o and crtend.o, which register the unwind tables that libgcc's unwinder
 # reads on i686 (DWARF exceptions); mingw-w64's own do not, and no exception would be caught.
-set(link "-fuse-ld=lld -B${gcc_dir} -L${gcc_dir} -lpthread")
+# --ld-path: lld-14's own name, since the unversioned ld.lld belongs to another package.
+set(link "-fuse-ld=lld --ld-path=/usr/bin/ld.lld-14 -B${gcc_dir} -L${gcc_dir} -lpthread")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${link}")

@@ -18,7 +18,7 @@ if(VAROK_MSVC_TARGET MATCHES "^i686")
   string(APPEND CMAKE_CXX_FLAGS_INIT " -msse2 -mfpmath=sse")
   set(safeseh " -Wl,/safeseh:no")
 endif()
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -nostdlib -Wl,/nodefaultlib -Wl,/entry:ClientMain -Wl,/subsystem:console${safeseh}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld --ld-path=/usr/bin/lld-link-14 -nostdlib -Wl,/nodefaultlib -Wl,/entry:ClientMain -Wl,/subsystem:console${safeseh}")
 # msvcr120.dll first: the text readers call llround, which msvcrt.dll lacks.
 set(CMAKE_CXX_STANDARD_LIBRARIES "${VAROK_MINGW_IMPORT_LIBS}/libmsvcr120.a ${VAROK_MINGW_IMPORT_LIBS}/libmsvcrt.a ${VAROK_MINGW_IMPORT_LIBS}/libkernel32.a")
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE NEVER)
