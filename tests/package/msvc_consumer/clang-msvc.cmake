@@ -9,6 +9,8 @@ set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VAROK_MSVC_TARGET VAROK_MINGW_IMPORT_LI
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_CXX_COMPILER_TARGET ${VAROK_MSVC_TARGET})
 set(CMAKE_LINKER lld-link-14)
+# CMake asks every Windows toolchain for a resource compiler; llvm-14 has one.
+set(CMAKE_RC_COMPILER llvm-rc-14)
 # No program of this toolchain links without the import libraries below: CMake's own check of
 # the compiler only compiles.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
