@@ -49,6 +49,11 @@ if(VAROK_SANITIZE)
   if("undefined" IN_LIST VAROK_SANITIZE)
     # Not part of "undefined" in g++: a double converted to an integer type it does not fit.
     list(APPEND sanitize_flags -fsanitize=float-cast-overflow)
+    # Not the dynamic-type check (vptr): the contract's objects may come from any compiler or
+    # language (C modules, the C face's tests), whose tables carry no C++ type information, and
+    # the check takes every call the library makes on them for a fault (its abort handler
+    # honours no suppression).
+    list(APPEND sanitize_flags -fno-sanitize=vptr)
   endif()
   add_compile_options(${sanitize_flags} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(${sanitize_flags})

@@ -197,10 +197,6 @@ VarData FuzzedValue(FuzzedDataProvider& input, int depth) {
   }
 }
 
-// Gives a names handle its body now, so that the check's lookups create none and every check can
-// be held to leaving the block count as it found it.
-void GiveBody(SIMap names) { SIMapSize(names); }
-
 void InsertName(Slot& slot, const std::string& name, int32_t index) {
   const AString key(name.c_str());
   SIMapInsert(slot.named.names, &key, index);
@@ -211,7 +207,6 @@ void InsertName(Slot& slot, const std::string& name, int32_t index) {
 // member values, and a names map that mostly agrees with the header.
 void BuildTable(FuzzedDataProvider& input, Slot& slot) {
   slot = Slot();
-  GiveBody(slot.named.names);
   if (input.ConsumeIntegralInRange(0, 7) == 0) {  // no table at all
     slot.named.value = FuzzedValue(input, 1);
     return;
@@ -274,7 +269,6 @@ void Check(RegistryModel& registry, const std::string& name, Slot& slot) {
 }
 
 void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)[kPoolSize]) {
-  for (size_t i = 0; i < kPoolSize; ++i) GiveBody(slots[i].named.names);
   while (input.remaining_bytes() > 0) {
     Slot& slot = slots[input.ConsumeIntegralInRange<size_t>(0, kPoolSize - 1)];
     switch (input.ConsumeIntegralInRange(0, 11)) {
@@ -316,7 +310,7 @@ void RunScript(FuzzedDataProvider& input, RegistryModel& registry, Slot (&slots)
         target.names = slot.names;
         break;
       }
-      case 11: slot = Slot(), GiveBody(slot.named.names); break;
+      case 11: slot = Slot(); break;
     }
   }
   // Every registered name against a slot (the slots in turn) and every slot against its own

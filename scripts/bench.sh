@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark run of this machine, in one go: the internal benchmarks (bench and bench-x86
 # presets: the production objects linked statically) and the client benchmark against the
-# installed library of each platform preset (linux-x64, linux-x86, and windows-x86 under Wine).
+# installed library of each platform preset (linux-x64, linux-x86, and windows-x86 under Wine), and
+# the memory comparisons of the installed windows-x64 library under Wine.
 #   scripts/bench.sh                 full run: bench/results.json (every run in one file), and from
 #                                    it the figures in bench/README.md and README.md and the chart
 #   scripts/bench.sh OPTIONS...      e.g. --benchmark_filter='maps/': the same programs with those
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh all
-for preset in bench bench-x86 linux-x64 linux-x86 windows-x86; do
+for preset in bench bench-x86 linux-x64 linux-x86 windows-x86 windows-x64; do
   cmake --preset $preset >/dev/null
   cmake --build --preset $preset
 done
@@ -38,9 +39,12 @@ run bash scripts/bench-client.sh linux-x64 "${common[@]}" --benchmark_out="$runs
 run bash scripts/bench-client.sh linux-x86 "${common[@]}" --benchmark_out="$runs/client-i686.json" "$@"
 # Under Wine the program sees its output file through the Z: drive.
 run bash scripts/bench-client.sh windows-x86 "${common[@]}" --benchmark_out="Z:$runs/client-wine.json" "$@"
+# On windows-x64 the memory comparisons only: bytes of Wine's heap, which no target is set for.
+run bash scripts/bench-client.sh windows-x64 "${common[@]}" --benchmark_filter='^memory/' \
+  --benchmark_out="Z:$runs/client-wine64.json" "$@"
 
 list=()
-for run in client-x86_64 client-i686 client-wine x86_64 i686; do list+=("$run=$runs/$run.json"); done
+for run in client-x86_64 client-i686 client-wine client-wine64 x86_64 i686; do list+=("$run=$runs/$run.json"); done
 if [ "$full" = yes ]; then
   /usr/bin/python3 bench/report.py combine bench/results.json "${list[@]}"
   /usr/bin/python3 bench/report.py report bench/results.json --readme bench/README.md --summary README.md \

@@ -3,6 +3,8 @@
 # library exists here; src/platform/msvc_abi/freestanding stands in for the few C++ headers the public
 # headers include), linked by lld-link with no default library against varok.lib and mingw-w64's
 # import libraries of msvcrt and kernel32. Programs start at ClientMain; DLLs have no entry point.
+# C sources (.c) are compiled as C99 with -pedantic, over tests/msvc_abi/freestanding_c, which
+# stands in for the C headers; a C program's ClientMain is tests/msvc_abi/freestanding_start.c.
 #
 # Usage: build-msvc-module.sh --target TRIPLE --import-libs DIR --include DIR... --varok-lib FILE
 #          --out FILE [--lib FILE...] [--dll] [--werror] SOURCE...
@@ -39,15 +41,18 @@ pick() {
   echo "$1"
 }
 clangxx=${CLANGXX:-$(pick clang++-14 clang++)}
+clang=${CLANG:-$(pick clang-14 clang)}
 lld_link=${LLD_LINK:-$(pick lld-link-14 lld-link)}
 
 # Thread-safe local statics would need the MSVC run-time's helpers; these modules have none.
 cxxflags=(--target="$target" -std=c++17 -O1 -g0 -ffreestanding -nostdinc++ -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -ffp-contract=off -Wall -Wextra "${werror[@]}"
   -isystem "$here/src/platform/msvc_abi/freestanding" "${includes[@]}" -I "$here/tests")
+cflags=(--target="$target" -std=c99 -pedantic -O1 -g0 -ffreestanding -ffp-contract=off -Wall -Wextra
+  "${werror[@]}" -isystem "$here/tests/msvc_abi/freestanding_c" "${includes[@]}" -I "$here/tests")
 linkflags=(/nodefaultlib /subsystem:console /out:"$out")
 case $target in
-  i686-*) cxxflags+=(-msse2 -mfpmath=sse); linkflags+=(/safeseh:no) ;;  # the contract's SSE2 math
+  i686-*) cxxflags+=(-msse2 -mfpmath=sse); cflags+=(-msse2 -mfpmath=sse); linkflags+=(/safeseh:no) ;;  # the contract's SSE2 math
 esac
 if $dll; then linkflags+=(/dll /noentry); else linkflags+=(/entry:ClientMain); fi
 
@@ -56,7 +61,10 @@ trap 'rm -rf "$objects"' EXIT
 objs=()
 for source in "${sources[@]}"; do
   obj=$objects/$(basename "$source").obj
-  "$clangxx" "${cxxflags[@]}" -c "$source" -o "$obj"
+  case $source in
+    *.c) "$clang" "${cflags[@]}" -c "$source" -o "$obj" ;;
+    *) "$clangxx" "${cxxflags[@]}" -c "$source" -o "$obj" ;;
+  esac
   objs+=("$obj")
 done
 "$lld_link" "${linkflags[@]}" "${objs[@]}" "$varok_lib" "${libs[@]}" \

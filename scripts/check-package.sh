@@ -70,6 +70,14 @@ else
   for f in share/doc/varok/LICENSE share/doc/varok/CHANGELOG.md share/man/man1/varok.1; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
+  # The Python package, beside the library it finds through _location.py.
+  for f in __init__.py _binding.py _location.py; do
+    [ -f "$stage/lib/python3/dist-packages/varok/$f" ] || fail "Python package file varok/$f missing"
+  done
+  # Both ways it finds the library name this build's SONAME: the installed one, and the system's.
+  python=$stage/lib/python3/dist-packages/varok
+  grep -qx "LIBRARY = \".*/$soname\"" "$python/_location.py" || fail "_location.py names $(cat "$python/_location.py")"
+  grep -qx "SONAME = \"$soname\"" "$python/_binding.py" || fail "the Python package does not load $soname"
 fi
 [ -f "$libdir/cmake/varok/varokConfigVersion.cmake" ] || fail "CMake version file missing"
 [ -f "$libdir/pkgconfig/varok.pc" ] || fail "varok.pc missing"
@@ -102,6 +110,7 @@ if $windows; then
   pdb() { python3 tests/package/check_pdb.py --pdbutil llvm-pdbutil-14 --readobj llvm-readobj-14 "$@"; }
   pdb --binary "$stage/bin/varok.dll" --pdb "$stage/bin/varok.dll.pdb" --class varok::VectorGuts \
     --class varok::RawGuts --class varok::CellGuts "--class=varok::\`anonymous namespace'::AnsiGuts" \
+    "--class=varok::\`anonymous namespace'::ShortAnsiGuts" \
     "--class=varok::\`anonymous namespace'::UnicodeGuts" --class varok::SIMapBody || fail "varok.dll.pdb"
   pdb --binary "$stage/bin/varok.exe" --pdb "$stage/bin/varok.exe.pdb" --class varok::VarData ||
     fail "varok.exe.pdb"
@@ -231,6 +240,14 @@ for example in consumer host; do
   unset -n sources
 done
 
+# The C tour (examples/c) against the installed varok/varok.h, C99 with every warning an error.
+echo "--- the C tour with pkg-config ($preset)"
+cc=("${cxx[@]/%g++/gcc}")
+cc=("${cc[@]/%g++-posix/gcc-posix}")
+"${cc[@]}" -std=c99 -pedantic -Wall -Wextra -Werror examples/c/tour.c $(pc --cflags varok) \
+  "${dynamic[@]}" $(pc --libs varok) -o "$work/pkg-config/tour$exe"
+run_installed "$work/pkg-config/tour$exe" >/dev/null
+
 if $windows; then
   # A module of an MSVC-ABI compiler: the client test built from the installed headers and linked
   # against the installed varok.lib, run beside the installed varok.dll.
@@ -240,6 +257,12 @@ if $windows; then
     --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/client.exe" \
     tests/msvc_abi/msvc_client.cpp tests/msvc_abi/freestanding_runtime.cpp
   run_installed "$work/msvc/client.exe"
+  echo "--- MSVC-ABI C client (the C face) against the installed varok.lib ($preset)"
+  bash scripts/build-msvc-module.sh --target "$msvc_target" --import-libs "$mingw_libs" \
+    --include "$stage/include" --varok-lib "$stage/lib/varok.lib" --out "$work/msvc/c_client.exe" \
+    tests/cface/c_face_test.c tests/cface/c_guts.c tests/msvc_abi/freestanding_start.c \
+    tests/msvc_abi/freestanding_c_runtime.c
+  run_installed "$work/msvc/c_client.exe"
 
   # The same client as a CMake project of an MSVC-ABI compiler (clang in MSVC mode, lld-link):
   # find_package hands it varok.lib.

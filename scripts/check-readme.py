@@ -2,9 +2,15 @@
 """Checks that every code block of README.md works as written, against a linux-x64 build.
 
 Usage: python3 scripts/check-readme.py [--readme FILE] [BUILD]
+       python3 scripts/check-readme.py [--readme FILE] --answers [--without-include HEADER]...
   BUILD defaults to build/linux-x64, built; FILE to the repository's README.md. Another FILE is
   checked the same way (its sh blocks too run from the repository's root); the check's own tests
   give it small ones.
+
+  --answers checks nothing: it prints the results that the tour states, one "CODE => VALUE" line
+  each in the tour's order, leaving out the snippets that include HEADER. A VALUE is written as
+  a program in another language can print it: without the "varok::" of a name, and null for
+  nullptr. (The C tour of examples/c prints its own answers so, and a test compares the two.)
 
 The fence's first word is the language; words after it (which renderers do not show) say what
 the check does with the block:
@@ -103,6 +109,24 @@ def expected_value(rest, where):
     return value
 
 
+def tour_answers(snippets, without):
+    """The results the tour states, as (code, value) pairs, leaving out snippets that include any
+    header of `without`."""
+    answers = []
+    for block in snippets:
+        included = [line.split('"')[1] for line in block.text if line.startswith('#include "')]
+        if any(header in included for header in without):
+            continue
+        for offset, line in enumerate(block.text):
+            match = CHECK.match(line.rstrip("\n"))
+            if not match:
+                continue
+            value = expected_value(match.group("rest"), f"{block.where()}+{offset}")
+            value = "null" if value == "nullptr" else value.replace("varok::", "")
+            answers.append((match.group("code").strip(), value))
+    return answers
+
+
 def tour_program(snippets):
     """The tour as one C++ program, and the number of results it checks."""
     includes, body, checks = [], [], 0
@@ -177,12 +201,21 @@ def main():
     parser = argparse.ArgumentParser(description="Checks the code blocks of a README.")
     parser.add_argument("--readme", default=README, help="the file to check (default: README.md)")
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build/linux-x64"))
+    parser.add_argument("--answers", action="store_true",
+                        help="print the results the tour states instead of checking")
+    parser.add_argument("--without-include", action="append", default=[], metavar="HEADER",
+                        help="with --answers: leave out the snippets that include HEADER")
     arguments = parser.parse_args()
     build = os.path.abspath(arguments.build)
     readme = os.path.abspath(arguments.readme)
     readme_name = os.path.relpath(readme, ROOT) if readme.startswith(ROOT + os.sep) else readme
     if not os.path.isfile(readme):
         sys.exit(f"check-readme: {readme}: no such file")
+    if arguments.answers:
+        snippets = [b for b in blocks(readme, readme_name) if b.language == "cpp" and "file" not in b.attributes]
+        for code, value in tour_answers(snippets, arguments.without_include):
+            print(f"{code} => {value}")
+        return 0
     if not os.path.isfile(os.path.join(build, "bin", "varok")):
         sys.exit(f"check-readme: {build} holds no built varok tool: build linux-x64 first")
     work = tempfile.mkdtemp(prefix="varok-readme-")

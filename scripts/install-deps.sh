@@ -41,14 +41,16 @@ CLIENT_PACKAGES=(
 )
 
 # The Linux presets: the consumer built by clang too, and the .deb packages (CPack's DEB generator
-# runs file and dpkg-shlibdeps; lintian checks the packages), and gdb: the build has it write the
-# printers' layout of the library, and the debugger test runs it.
+# runs file and dpkg-shlibdeps; lintian checks the packages), gdb (the build has it write the
+# printers' layout of the library, and the debugger test runs it), and the Python package's tests
+# (pytest, on linux-x64).
 LINUX_PACKAGES=(
   clang-14
   file
   dpkg-dev
   lintian
   gdb
+  python3-pytest
 )
 
 # Packages of the i386 architecture (":i386") need it added to dpkg first.

@@ -1,6 +1,6 @@
 # cmake -DROOT=<source tree> -DCLANG_FORMAT=<clang-format-14 or empty> -P check_format.cmake
 #
-# Fails when a tracked C++ source differs from what clang-format-14 makes of it under the tree's
+# Fails when a tracked C or C++ source differs from what clang-format-14 makes of it under the tree's
 # .clang-format. Other versions of clang-format lay some constructs out differently, so only 14
 # is asked. Without it the check says so and ctest counts the test as skipped.
 cmake_minimum_required(VERSION 3.25)
@@ -13,7 +13,7 @@ if(NOT CLANG_FORMAT)
 endif()
 
 # The tracked sources; a tree that is no git checkout has only its own files to check.
-execute_process(COMMAND git ls-files -- "*.cpp" "*.h" WORKING_DIRECTORY ${ROOT}
+execute_process(COMMAND git ls-files -- "*.cpp" "*.c" "*.h" WORKING_DIRECTORY ${ROOT}
   RESULT_VARIABLE listed OUTPUT_VARIABLE tracked ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(listed EQUAL 0 AND tracked)
   string(REPLACE "\n" ";" sources "${tracked}")

@@ -44,18 +44,22 @@ struct Sources {
     }
   }
 
-  // A value whose guts lie at least two cache lines from those of every value already taken, as
-  // the other alternatives' alignment gives them. Objects made one after another may share a line
-  // (on 32-bit targets a string's object and text are smaller than a line, and the heap reuses
-  // the holes earlier benchmarks left), and threads whose counts share a line measure the line
-  // passing between their cores rather than the counts. The values not taken are released.
+  // A value whose guts start a cache line and lie at least two lines from those of every value
+  // already taken, as the other alternatives' alignment gives them. Objects made one after another
+  // may share a line (on 32-bit targets a string's object and text are smaller than a line, and
+  // the heap reuses the holes earlier benchmarks left), and threads whose counts share a line
+  // measure the line passing between their cores rather than the counts. Starting a line, the
+  // object's count lies where it lies in most objects, on its table pointers' line (the count is
+  // right behind them): left to the heap, an object that starts 48 bytes into a line has its
+  // count on the next one, and which of the two a run measured would depend on what that run
+  // allocated before. The values not taken are released.
   VarData ValueApart(const std::function<VarData()>& makeValue) const {
-    constexpr uintptr_t kApart = 128;
+    constexpr uintptr_t kLine = 64, kApart = 2 * kLine;
     std::vector<VarData> tooClose;
     for (;;) {
       VarData made = makeValue();
       const auto at = reinterpret_cast<uintptr_t>(made.Guts());
-      bool apart = true;
+      bool apart = at % kLine == 0;
       for (const OnLinesOfItsOwn<VarData>& taken : library) {
         const auto other = reinterpret_cast<uintptr_t>(taken.handle.Guts());
         if ((at > other ? at - other : other - at) < kApart) apart = false;

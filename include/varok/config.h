@@ -3,12 +3,18 @@
 // It fixes what differs between Windows and Linux, and between compilers, and that client modules
 // must agree on with the library: the C++ ABI's forms of the interface declarations, the calling
 // convention of interface methods, the UTF-16 code unit type, and how the exported functions are
-// declared.
+// declared. It compiles as C too, for the C face (varok/varok.h), which takes the same platform
+// knowledge from here.
 #ifndef VAROK_CONFIG_H
 #define VAROK_CONFIG_H
 
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <stddef.h>
+#include <stdint.h>
+#endif
 
 #if defined(_WIN32)
 #define VRK_PLATFORM_WINDOWS 1
@@ -91,6 +97,52 @@
 #define VRK_API __declspec(dllimport)
 #endif
 
+// The forms in which C declares the slots that C++ declares with a VarData result or argument (the
+// sequence's GetAt and SetAt), where a C compiler must spell out what the C++ ABI does by itself:
+//   VRK_C_SLOTS_MSVC              Windows, both targets: the result address comes after `this` and
+//                                 is answered; the argument is the value itself (x86: its 12 bytes
+//                                 in the argument area; x64: the address of the caller's copy, as
+//                                 the C ABI passes a 12-byte structure), whose reference the
+//                                 callee takes over.
+//   VRK_C_SLOTS_ITANIUM_RETURNED  32-bit Linux: the result address comes before `this` and the
+//                                 callee pops it, exactly as for a C function answering a
+//                                 structure; the argument is the address of a temporary that the
+//                                 caller destroys.
+//   VRK_C_SLOTS_ITANIUM_ADDRESS   64-bit Linux: the result address is the first argument, before
+//                                 `this`, and is answered; the argument as above. Written out as
+//                                 an address: a C function answering the structure is called the
+//                                 same way only because its payload is unaligned (SysV's MEMORY
+//                                 class), not as a rule of the ABI for 12-byte structures.
+#define VRK_C_SLOTS_MSVC 1
+#define VRK_C_SLOTS_ITANIUM_RETURNED 2
+#define VRK_C_SLOTS_ITANIUM_ADDRESS 3
+#if VRK_PLATFORM_WINDOWS
+#define VRK_C_SLOT_FORM VRK_C_SLOTS_MSVC
+#elif VRK_TARGET_32BIT
+#define VRK_C_SLOT_FORM VRK_C_SLOTS_ITANIUM_RETURNED
+#else
+#define VRK_C_SLOT_FORM VRK_C_SLOTS_ITANIUM_ADDRESS
+#endif
+
+// AString's one slot, CStr, is a plain member function: thiscall on 32-bit Windows (`this` in ECX,
+// nothing on the stack). A C compiler declares it as fastcall, which passes its one pointer
+// argument in ECX and leaves the stack alike; every C compiler there accepts fastcall on a free
+// function. Elsewhere the default convention of member functions is that of C functions.
+#if VRK_PLATFORM_WINDOWS && VRK_TARGET_32BIT
+#define VRK_C_CSTR_CALL __fastcall
+#else
+#define VRK_C_CSTR_CALL
+#endif
+
+// The exports' convention, named for C declarations: cdecl on Windows (whatever a module's default
+// is), the C convention elsewhere.
+#if VRK_PLATFORM_WINDOWS
+#define VRK_CDECL __cdecl
+#else
+#define VRK_CDECL
+#endif
+
+#ifdef __cplusplus
 namespace varok {
 
 // One UTF-16 code unit.
@@ -105,5 +157,6 @@ static_assert(sizeof(WideChar) == 2, "WideChar must be a 16-bit code unit");
 using HANDLE = void*;
 
 }  // namespace varok
+#endif  // __cplusplus
 
 #endif  // VAROK_CONFIG_H

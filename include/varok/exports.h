@@ -5,6 +5,10 @@
 #ifndef VAROK_EXPORTS_H
 #define VAROK_EXPORTS_H
 
+#if defined(VAROK_VAROK_H)
+#error "varok/exports.h declares the exports with C++ types: include it or varok/varok.h, not both"
+#endif
+
 #include "varok/guts.h"
 
 namespace varok {

@@ -10,11 +10,6 @@ void ReleaseBody(SIMapBody* body) noexcept {
   if (body->shareCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete body;
 }
 
-SIMapBody::Place SIMapBody::Locate(const CallerKey& key) const {
-  auto first = entries.lower_bound(key);
-  return {first, first != entries.end() && !entries.key_comp()(key, first->first)};
-}
-
 const int32_t* SIMapBody::Find(const AString& key) const {
   const Place place = Locate(CallerKey(key));
   return place.found ? &place.at->second : nullptr;

@@ -74,7 +74,10 @@ struct SIMapBody : SeamAllocated {
     Entries::const_iterator at;
     bool found;
   };
-  Place Locate(const CallerKey& key) const;
+  Place Locate(const CallerKey& key) const {
+    auto first = entries.lower_bound(key);
+    return {first, first != entries.end() && !entries.key_comp()(key, first->first)};
+  }
 
   // The value stored under `key` ignoring case, or null. Reads only.
   const int32_t* Find(const AString& key) const;

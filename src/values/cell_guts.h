@@ -8,7 +8,7 @@
 
 namespace varok {
 
-// The fields of a CellGuts, before its count.
+// The fields of a CellGuts, after its count.
 struct CellHead {
   CellHead(uint16_t labelA, uint16_t labelB, const VarData& value) noexcept
       : labelA_(labelA), labelB_(labelB), value_(value) {}

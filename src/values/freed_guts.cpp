@@ -21,8 +21,8 @@ namespace {
 
 // Under AddressSanitizer a waiting block is poisoned but for its interface pointers, which lead
 // to the freed tables: a stale call still ends with the class's message, while a read of what
-// the object held (a short text or byte block kept inside it, its fields, its count) is reported
-// as the read of freed memory it is, as it was when every payload had a block of its own.
+// the object held (its text or bytes, kept in the same block, its fields, its count) is reported
+// as the read of freed memory it is.
 void PoisonAllButInterfaces(void* block, size_t bytes, size_t secondOffset) noexcept {
 #ifdef VAROK_ADDRESS_SANITIZER
   __asan_poison_memory_region(block, bytes);
@@ -91,16 +91,20 @@ void FailOnGuts(const char* file, int line, const char* className, const char* m
   std::abort();
 }
 
-void QuarantineFreedGuts(void* block, size_t bytes, const FreedTable& primary, size_t secondOffset,
-                         const FreedTable& second) noexcept {
+void QuarantineFreedGuts(void* block, size_t bytes, size_t objectBytes, const FreedTable& primary,
+                         size_t secondOffset, const FreedTable& second) noexcept {
+  if (bytes > kLargestQuarantined) {
+    FreeBlock(block);
+    return;
+  }
   RetireBlock(block);
-  // Every word a table pointer could stand in leads to a freed table.
+  // Every word of the object a table pointer could stand in leads to a freed table.
   const void* const primarySlots = primary.slots;
   const void* const secondSlots = second.slots;
   char* const words = static_cast<char*>(block);
-  for (size_t at = 0; at + sizeof(void*) <= bytes; at += sizeof(void*))
+  for (size_t at = 0; at + sizeof(void*) <= objectBytes; at += sizeof(void*))
     std::memcpy(words + at, &primarySlots, sizeof(void*));
-  if (secondOffset != 0 && secondOffset % sizeof(void*) == 0 && secondOffset < bytes)
+  if (secondOffset != 0 && secondOffset % sizeof(void*) == 0 && secondOffset < objectBytes)
     std::memcpy(words + secondOffset, &secondSlots, sizeof(void*));
   PoisonAllButInterfaces(block, bytes, secondOffset);
   Waiting evicted{block, bytes};

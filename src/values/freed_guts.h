@@ -1,15 +1,16 @@
 // What becomes of a guts object's memory after its last Release, and checks that name the class.
 //
 // In checked builds (VAROK_DEBUG_CHECKS) a freed object is not given back at once: every
-// pointer-sized word of it is overwritten with the address of a table of slots, each of which
-// ends the process with a message naming the class ("RawGuts: a call on the object after its
-// last Release"), and the block waits in a small quarantine of the most recently freed objects
-// before the heap gets it back. A call through a stale pointer therefore finds that table as its
-// vtable, through either interface pointer of the object, while the block is in quarantine. The
-// block counts as freed from the moment it enters (RetireBlock), so the library's count of live
-// blocks is the same as without the quarantine. Under AddressSanitizer the waiting block is also
-// poisoned but for its interface pointers, so that reading what the object held (a short text
-// kept inside it, say) is reported as a read of freed memory. Other builds free at once.
+// pointer-sized word of the object (not of a payload after it) is overwritten with the address
+// of a table of slots, each of which ends the process with a message naming the class
+// ("RawGuts: a call on the object after its last Release"), and the block waits in a small
+// quarantine of the most recently freed objects before the heap gets it back. A call through a
+// stale pointer therefore finds that table as its vtable, through either interface pointer of the
+// object, while the block is in quarantine. The block counts as freed from the moment it enters
+// (RetireBlock), so the library's count of live blocks is the same as without the quarantine.
+// Under AddressSanitizer the waiting block is also poisoned but for its interface pointers, so
+// that reading what the object held (its text, say) is reported as a read of freed memory. Other
+// builds free at once, and so do checked builds for a block of more than kLargestQuarantined.
 //
 // GutsObject derives from FreedGutsAllocated<Derived, Secondary>, which gives it its allocation
 // functions.
@@ -84,21 +85,28 @@ FreedTable MakeFreedTable(ptrdiff_t offsetToTop) noexcept {
   return table;
 }
 
-// Poisons the `bytes` of `block`, the memory of a freed object: every pointer-sized word leads to
-// the slots of `primary`, and the word at `secondOffset` (when not 0) to those of `second`. Then
-// keeps the block in the quarantine, giving back the block that has waited longest.
-void QuarantineFreedGuts(void* block, size_t bytes, const FreedTable& primary, size_t secondOffset,
-                         const FreedTable& second) noexcept;
+// Poisons `block`, the memory of a freed object of `objectBytes` and whatever payload followed it
+// (`bytes` in all): every pointer-sized word of the object leads to the slots of `primary`, and
+// the word at `secondOffset` (when not 0) to those of `second`. Then keeps the block in the
+// quarantine, giving back the block that has waited longest; a block of more than
+// kLargestQuarantined bytes goes back at once instead (a long text's), so that the quarantine
+// never holds more than a few megabytes.
+inline constexpr size_t kLargestQuarantined = 64 * 1024;
+void QuarantineFreedGuts(void* block, size_t bytes, size_t objectBytes, const FreedTable& primary,
+                         size_t secondOffset, const FreedTable& second) noexcept;
 
 // The allocation functions of every guts class: from the seam, and back through the quarantine
 // in checked builds. `Secondary` is the class's second interface (an empty base when it has none).
 template <class Derived, class Secondary>
 struct FreedGutsAllocated : SeamAllocated {
-  static void operator delete(void* block) noexcept { Free(block); }
-  static void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
+  static void operator delete(void* block) noexcept { FreeObject(block, sizeof(Derived)); }
+  static void operator delete(void* block, const std::nothrow_t&) noexcept {
+    FreeObject(block, sizeof(Derived));
+  }
 
- private:
-  static void Free(void* block) noexcept {
+  // Gives back the `bytes` of the block of a destroyed object (more than sizeof(Derived) when
+  // the block also held a trailing payload).
+  static void FreeObject(void* block, size_t bytes) noexcept {
 #if VAROK_DEBUG_CHECKS
     if (!block) return;
     // Where the second interface's pointer lies: the object is not read, only its address moved.
@@ -107,9 +115,10 @@ struct FreedGutsAllocated : SeamAllocated {
         static_cast<char*>(block);
     static const FreedTable primaryTable = MakeFreedTable<Derived>(0);
     static const FreedTable secondTable = MakeFreedTable<Derived>(-second);
-    QuarantineFreedGuts(block, sizeof(Derived), primaryTable, static_cast<size_t>(second),
+    QuarantineFreedGuts(block, bytes, sizeof(Derived), primaryTable, static_cast<size_t>(second),
                         secondTable);
 #else
+    static_cast<void>(bytes);
     FreeBlock(block);
 #endif
   }

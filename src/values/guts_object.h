@@ -8,22 +8,18 @@
 // The count starts at 1, owned by the creator. Each object has its own atomic count, changed
 // without a lock: AddRef needs no ordering (a thread can only add to a count it already holds a
 // share of), while Release is acquire-release, so that the thread whose Release brings the count
-// to 0 sees every write the other holders made before their own releases. That Release deletes
-// the object as Derived (so Derived must be final). Objects come from the allocation seam:
-// create them with `Derived::Make(...)`, which answers null when memory runs out and records the
-// class as one of the library's own (values/own_guts.h).
+// to 0 sees every write the other holders made before their own releases. That Release destroys
+// the object as Derived (so Derived must be final) and frees its block. Objects come from the
+// allocation seam: create them with `Derived::Make(...)`, which answers null when memory runs out
+// and records the class as one of the library's own (values/own_guts.h).
 //
-// Layout: the interface pointers, then the class's fields (`Head`, a protected base of
-// GutsObject, so Derived reads them as its own members and adds none), then the count, kCountOffset
-// bytes from the object's start. Every AddRef and Release is a call through the object's table, so
-// it reads a table pointer before it changes the count. Were both on one cache line, a thread
-// copying a shared value would fetch the line once to read the pointer (another thread's count
-// change has just taken it away) and once more to change the count; apart, the table pointers stay
-// in every core's cache and only the count's line moves between cores. Seam blocks are aligned to
-// kBlockAlignment, which the interface pointers fit in, so they all lie on the block's first
-// line and the count on the next. The Head fills the room between (short payloads included:
-// values/inline_payload.h); where the block starts decides whether the Head's last bytes share
-// the count's line.
+// Layout: the interface pointers, then the count right behind them, then the class's fields
+// (`Head`, a protected base of GutsObject, so Derived reads them as its own members and adds
+// none). A Head may also keep a payload of variable size after the object, in the same block
+// (values/trailing_payload.h): the object then ends where its Head ends, and the block holds the
+// object and the payload together. Nothing pads the object: the count shares the first cache line
+// with the table pointers, which costs threads that copy one shared value a second fetch of that
+// line per count change, and saves every object the bytes a line of its own would take.
 #ifndef VAROK_SRC_VALUES_GUTS_OBJECT_H
 #define VAROK_SRC_VALUES_GUTS_OBJECT_H
 
@@ -47,37 +43,28 @@ struct NoSecondInterface {};
 // A class's fields when it has none (the test's probes).
 struct NoHead {};
 
-// Whether a Head's constructor may fail to get storage of its own, which its `Placed()` then
-// answers false.
+// Whether a Head keeps a payload after the object: it then answers the payload's bytes for its
+// constructor's arguments (`static uint64_t TrailingBytesFor(args...)`) and for itself
+// (`size_t TrailingBytes() const`).
 template <class Head, class = void>
-struct MayFailToPlace : std::false_type {};
+struct HasTrailingPayload : std::false_type {};
 template <class Head>
-struct MayFailToPlace<Head, std::void_t<decltype(std::declval<const Head&>().Placed())>>
+struct HasTrailingPayload<Head, std::void_t<decltype(std::declval<const Head&>().TrailingBytes())>>
     : std::true_type {};
-
-// Where each object's count lies: a cache line from the object's start.
-inline constexpr size_t kCacheLine = 64;
-inline constexpr size_t kCountOffset = kCacheLine;
 
 // The bytes of an object's interface pointers.
 template <class Primary, class Secondary>
 inline constexpr size_t kInterfaceBytes = sizeof(Primary) +
                                           (std::is_empty_v<Secondary> ? 0 : sizeof(Secondary));
 
-// The room a class's Head has before the count, for the class's fields and inline payloads.
+// Where each object's count lies: right behind its interface pointers.
 template <class Primary, class Secondary = NoSecondInterface>
-inline constexpr size_t kHeadRoom = kCountOffset - kInterfaceBytes<Primary, Secondary>;
+inline constexpr size_t kCountOffset = kInterfaceBytes<Primary, Secondary>;
 
-// The unused bytes between a Head and the count (none when the Head fills its room). Aligned as
-// the Head: a compiler may place the next field in a base class's tail padding (a Head that ends
-// in a one-byte field after a pointer has seven such bytes on 64-bit targets), and the gap, so
-// aligned, starts where the Head's size ends instead.
-template <size_t Bytes, size_t Align>
-struct alignas(Align) CountGap {
-  unsigned char bytes[Bytes];
+// The reference count, a base of its own so that it lies before the Head.
+struct GutsCount {
+  std::atomic<int32_t> references_{1};
 };
-template <size_t Align>
-struct CountGap<0, Align> {};
 
 // One identifier a class answers, and which of its interface pointers it hands out for it.
 struct InterfaceEntry {
@@ -89,12 +76,9 @@ template <class Derived, class Primary, class Secondary = NoSecondInterface, cla
 class GutsObject : public Primary,
                    public Secondary,
                    public FreedGutsAllocated<Derived, Secondary>,
+                   private GutsCount,
                    protected Head {
-  static constexpr size_t kHeadBytes = std::is_empty_v<Head> ? 0 : sizeof(Head);
-  static_assert(kInterfaceBytes<Primary, Secondary> <= kBlockAlignment,
-                "the interface pointers must lie on the first cache line of any seam block");
-  static_assert(kHeadBytes <= kHeadRoom<Primary, Secondary>,
-                "the class's fields must end before the count");
+  static constexpr bool kTrailing = HasTrailingPayload<Head>::value;
 
  public:
   // Walks Derived::kInterfaces in order. On a match: stores the pointer, adds a reference,
@@ -111,19 +95,20 @@ class GutsObject : public Primary,
     return kE_NOINTERFACE;
   }
 
-  // A new object, `new (std::nothrow) Derived(args...)`: null when memory runs out (before the
-  // constructor runs, so nothing of `args` is taken), or when the Head could not get storage of
-  // its own (the object is then freed, and with it whatever the Head holds).
+  // A new object, `new (std::nothrow) Derived(args...)`, in one seam block with its Head's
+  // trailing payload if it has one: null when memory runs out (before the constructor runs, so
+  // nothing of `args` is taken) or when the block's size would not fit a size_t.
   template <class... Args>
   static Derived* Make(Args&&... args) noexcept {
     static_assert(sizeof(Derived) == sizeof(GutsObject),
-                  "a guts class keeps its fields in its Head, before the count");
-    Derived* made = new (std::nothrow) Derived(static_cast<Args&&>(args)...);
-    if constexpr (MayFailToPlace<Head>::value) {
-      if (made && !made->Placed()) {
-        delete made;
-        return nullptr;
-      }
+                  "a guts class keeps its fields in its Head");
+    Derived* made = nullptr;
+    if constexpr (kTrailing) {
+      const uint64_t bytes = uint64_t{sizeof(Derived)} + Head::TrailingBytesFor(args...);
+      void* block = bytes <= SIZE_MAX ? AllocateBlock(static_cast<size_t>(bytes)) : nullptr;
+      if (block) made = ::new (block) Derived(static_cast<Args&&>(args)...);
+    } else {
+      made = new (std::nothrow) Derived(static_cast<Args&&>(args)...);
     }
     if (made) {
       RememberOwnGuts(static_cast<Primary*>(made));
@@ -149,7 +134,7 @@ class GutsObject : public Primary,
     const int32_t remaining = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     VRK_GUTS_CHECK(remaining >= 0, Derived,
                    "Release below zero: a reference given back that was never held");
-    if (remaining == 0) delete static_cast<Derived*>(this);
+    if (remaining == 0) Destroy();
     return static_cast<uint32_t>(remaining);
   }
 
@@ -167,20 +152,39 @@ class GutsObject : public Primary,
   // Constructs the Head from `args`.
   template <class... Args>
   explicit GutsObject(Args&&... args) : Head(static_cast<Args&&>(args)...) {
-    VRK_DEBUG_CHECK(reinterpret_cast<const char*>(&references_) -
-                            reinterpret_cast<const char*>(static_cast<const Primary*>(this)) ==
-                        static_cast<ptrdiff_t>(kCountOffset),
-                    "a guts class's count lies elsewhere than a cache line from its start");
+    VRK_DEBUG_CHECK(ByteOffset(&references_) == (kCountOffset<Primary, Secondary>),
+                    "a guts class's count lies elsewhere than right behind its interface pointers");
+    if constexpr (kTrailing) {
+      VRK_DEBUG_CHECK(ByteOffset(static_cast<const Head*>(this) + 1) == sizeof(Derived),
+                      "a trailing payload must start where the object ends");
+    }
   }
-  ~GutsObject() = default;  // not virtual: Release deletes through Derived
+  ~GutsObject() = default;  // not virtual: Release destroys through Derived
   GutsObject(const GutsObject&) = delete;
   GutsObject& operator=(const GutsObject&) = delete;
 
  private:
+  using Allocated = FreedGutsAllocated<Derived, Secondary>;
+
   void* SecondPointer() { return static_cast<Secondary*>(this); }
 
-  [[no_unique_address]] CountGap<kHeadRoom<Primary, Secondary> - kHeadBytes, alignof(Head)> gap_;
-  std::atomic<int32_t> references_{1};  // at kCountOffset, on a line without a table pointer
+  // How far `field` lies from the object's start.
+  size_t ByteOffset(const void* field) const {
+    return static_cast<size_t>(static_cast<const char*>(field) -
+                               reinterpret_cast<const char*>(static_cast<const Primary*>(this)));
+  }
+
+  // The last Release: the object as Derived, then its block, the trailing payload's bytes with it.
+  void Destroy() noexcept {
+    Derived* const object = static_cast<Derived*>(this);
+    if constexpr (kTrailing) {
+      const size_t bytes = sizeof(Derived) + Head::TrailingBytes();
+      object->~Derived();
+      Allocated::FreeObject(object, bytes);
+    } else {
+      delete object;
+    }
+  }
 
   // The table address (through the Primary pointer) of the class's objects, set by the first one
   // made.

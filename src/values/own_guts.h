@@ -26,7 +26,7 @@ inline const void* TableOf(const void* object) noexcept {
   return table;
 }
 
-// One slot per guts class of the library (five today), filled in the order the classes make
+// One slot per guts class of the library (six today), filled in the order the classes make
 // their first objects; a slot once set never changes. Readers see a class only after one of its
 // objects has been handed to them, which orders them after the slot's store.
 inline constexpr int kOwnGutsSlots = 8;

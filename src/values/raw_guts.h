@@ -4,12 +4,13 @@
 #define VAROK_SRC_VALUES_RAW_GUTS_H
 
 #include "values/guts_object.h"
-#include "values/inline_payload.h"
+#include "values/trailing_payload.h"
 
 namespace varok {
 
-// The fields of a RawGuts, before its count: its bytes.
-using RawHead = PayloadHead<uint8_t, kHeadRoom<IVarDataRaw>, 0>;
+// The fields of a RawGuts: its bytes after the object (at least one byte's storage, also for an
+// empty block).
+using RawHead = TrailingPayload<uint8_t, 0>;
 
 class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead> {
  public:
@@ -21,7 +22,7 @@ class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface,
   // `bytes` may be null when `length` is 0. Null, with nothing allocated, when memory runs out.
   static RawGuts* Create(const void* bytes, uint32_t length) noexcept;
 
-  // True: every object owns its buffer, also an empty one.
+  // True: every object has its buffer, also an empty one.
   bool VRK_STDCALL ToBool() override;
   // 0.0: bytes have no number meaning.
   double VRK_STDCALL ToDouble() override;
@@ -34,7 +35,7 @@ class RawGuts final : public GutsObject<RawGuts, IVarDataRaw, NoSecondInterface,
   friend class GutsObject<RawGuts, IVarDataRaw, NoSecondInterface, RawHead>;
   // Storage for `length` bytes, which Create then writes.
   explicit RawGuts(uint32_t length) noexcept : GutsObject(length) {}
-  ~RawGuts() = default;  // the Head gives back the bytes' block, if any
+  ~RawGuts() = default;  // the bytes go with the object's block
 };
 
 }  // namespace varok

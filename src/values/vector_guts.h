@@ -23,7 +23,7 @@
 
 namespace varok {
 
-// The fields of a VectorGuts, before its count.
+// The fields of a VectorGuts, after its count.
 struct VectorHead {
   VarData* elements_ = nullptr;  // owned seam block of capacity_ slots, count_ of them live
   uint32_t count_ = 0;

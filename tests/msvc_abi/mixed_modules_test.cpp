@@ -1,6 +1,7 @@
-// One process, two compilers: this g++-built test and msvc_abi_module.dll, built as an MSVC-ABI
-// compiler builds it, share sequences. Each side stores with SetAt and the other reads with GetAt;
-// the counts of the guts of both modules stay exact across every call.
+// One process, two compilers: this g++-built test and a module built as an MSVC-ABI compiler
+// builds it share sequences: msvc_abi_module.dll, written with the C++ headers, and
+// msvc_abi_c_module.dll, written in C with the C face. Each side stores with SetAt and the other
+// reads with GetAt; the counts of the guts of both modules stay exact across every call.
 #include <gtest/gtest.h>
 
 #include "msvc_abi/msvc_module.h"
@@ -23,10 +24,11 @@ using varok_test::RefCount;
 
 constexpr uint16_t kFakeKind = varok::GutsFlag | 0x20;
 
-class MixedModulesTest : public ::testing::Test {
+// The parameter names the module's file.
+class MixedModulesTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    module_ = varok_test::OpenLibrary("msvc_abi_module.dll");
+    module_ = varok_test::OpenLibrary(GetParam());
     ASSERT_NE(module_, nullptr);
     storeNew_ = Find<msvc_module::StoreNew>("MsvcStoreNew");
     destroyed_ = Find<msvc_module::Destroyed>("MsvcDestroyed");
@@ -101,13 +103,13 @@ class MixedModulesTest : public ::testing::Test {
   VarData held_;
 };
 
-TEST_F(MixedModulesTest, LibrarySequenceSharedWithMsvcModule) {
+TEST_P(MixedModulesTest, LibrarySequenceSharedWithMsvcModule) {
   IVarDataSequence* sequence = varok::NewVectorGuts();
   ShareSequence(sequence);
   ReleaseShared(sequence);
 }
 
-TEST_F(MixedModulesTest, MsvcModuleSequenceCalledFromGxx) {
+TEST_P(MixedModulesTest, MsvcModuleSequenceCalledFromGxx) {
   IVarDataSequence* sequence = newSequence_();
   ASSERT_NE(sequence, nullptr);
   ShareSequence(sequence);
@@ -124,5 +126,8 @@ TEST_F(MixedModulesTest, MsvcModuleSequenceCalledFromGxx) {
   EXPECT_EQ(fake_->Count(), 1);
   ReleaseShared(sequence);
 }
+
+INSTANTIATE_TEST_SUITE_P(CxxAndC, MixedModulesTest,
+                         ::testing::Values("msvc_abi_module.dll", "msvc_abi_c_module.dll"));
 
 }  // namespace

@@ -1,12 +1,14 @@
-# cmake -DOBJDUMP=... -DLIBRARY=... -DEXPECTED=a,b,c -DHEADER=exports.h
+# cmake -DOBJDUMP=... -DLIBRARY=... -DEXPECTED=a,b,c -DHEADER=exports.h -DC_HEADER=varok.h
 #       [-DPLATFORM_HEADER=platform_layer.h] -P check_exports.cmake
 #
 # Fails unless the EXPECTED names are exactly the functions that the public exports header
-# declares, and the library's export table holds exactly those names (on Linux: plus exactly the
-# functions that PLATFORM_HEADER declares in varok::platform, and nothing else). So neither the
-# text readers of varok::text, which the library links in, nor any testing hook may show.
+# declares, and those that the C face declares as exports, and the library's export table holds
+# exactly those names (on Linux: plus exactly the functions that PLATFORM_HEADER declares in
+# varok::platform and those that the C face declares under their C names, and nothing else). So
+# neither the text readers of varok::text, which the library links in, nor any testing hook may
+# show.
 cmake_minimum_required(VERSION 3.25)
-foreach(var OBJDUMP LIBRARY EXPECTED HEADER)
+foreach(var OBJDUMP LIBRARY EXPECTED HEADER C_HEADER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_exports.cmake needs -D${var}=...")
   endif()
@@ -14,9 +16,14 @@ endforeach()
 string(REPLACE "," ";" expected "${EXPECTED}")
 list(SORT expected)
 
-# The sorted names of the functions that `header` declares with VRK_API, into `out`.
+# The sorted names of the functions that `header` declares with `marker` (default VRK_API), into
+# `out`.
 function(declared_functions header out)
-  file(STRINGS ${header} declarations REGEX "^VRK_API ")
+  set(marker VRK_API)
+  if(ARGC GREATER 2)
+    set(marker ${ARGV2})
+  endif()
+  file(STRINGS ${header} declarations REGEX "^${marker} ")
   set(names)
   foreach(line IN LISTS declarations)
     if(line MATCHES "([A-Za-z_][A-Za-z_0-9]*)\\(")
@@ -31,6 +38,11 @@ declared_functions(${HEADER} declared)
 if(NOT declared STREQUAL expected)
   message(FATAL_ERROR "the exported names differ from those that ${HEADER} declares:\n"
     "  exported: ${expected}\n  declared: ${declared}")
+endif()
+declared_functions(${C_HEADER} c_declared)
+if(NOT c_declared STREQUAL expected)
+  message(FATAL_ERROR "the exported names differ from those that ${C_HEADER} declares:\n"
+    "  exported: ${expected}\n  declared: ${c_declared}")
 endif()
 
 if(LIBRARY MATCHES "\\.dll$")
@@ -74,6 +86,17 @@ if(failed)
 endif()
 list(SORT found)
 if(PLATFORM_HEADER)
+  # The layer's C names: each exported, then counted apart from the 21.
+  declared_functions(${C_HEADER} c_layer VRK_LAYER_API)
+  if(NOT c_layer)
+    message(FATAL_ERROR "${C_HEADER} declares none of the platform layer's C names")
+  endif()
+  foreach(name IN LISTS c_layer)
+    if(NOT name IN_LIST found)
+      message(FATAL_ERROR "${LIBRARY} does not export ${name}, which ${C_HEADER} declares")
+    endif()
+  endforeach()
+  list(REMOVE_ITEM found ${c_layer})
   declared_functions(${PLATFORM_HEADER} platform)
   list(SORT found_platform)
   if(NOT found_platform STREQUAL platform)

@@ -10,7 +10,7 @@
 #include "support/held_guts.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
-#include "values/payload_boundary.h"
+#include "values/ansi_heads.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -38,19 +38,11 @@ Held<IAnsiGuts> Ops(IVarDataAnsi* guts) {
 
 int Sign(int32_t value) { return (value > 0) - (value < 0); }
 
-// The first text length whose text NewAnsiGuts keeps in a block of its own; shorter texts live
-// inside the object.
-uint32_t FirstSeparateLength() {
-  static const uint32_t first = varok_test::FirstSeparateLength(
-      "NewAnsiGuts", [](uint32_t n) { return NewAnsiGuts(std::string(n, 'a').c_str()); }, 24, 128);
-  return first;
-}
-
-// The blocks a string of `length` bytes takes: the object, and its text's when that is long.
-uint32_t BlocksOfText(size_t length) { return length < FirstSeparateLength() ? 1 : 2; }
+// The longest text kept inside its object; longer ones follow the object in its block.
+constexpr uint32_t kLongestShort = ShortAnsiHead::kLongest;
 
 TEST_F(AnsiGutsTest, NewCopiesTheTextAndRecordsItsLength) {
-  const std::string longText = "hello, world, " + std::string(FirstSeparateLength(), '!');
+  const std::string longText = "hello, world, " + std::string(100, '!');
   for (const std::string& original : {std::string("hello, world"), longText}) {
     int64_t live = vrk_testing_LiveBlocks();
     std::string text = original;
@@ -61,19 +53,18 @@ TEST_F(AnsiGutsTest, NewCopiesTheTextAndRecordsItsLength) {
     EXPECT_NE(guts->Text(), text.c_str());
     EXPECT_EQ(guts->Length(), original.size());
     EXPECT_EQ(RefCount(guts), 1u);
-    EXPECT_EQ(vrk_testing_LiveBlocks(), live + BlocksOfText(original.size()))
-        << "the object, and the text when it is long";
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live + 1) << "the object and its text: one block";
     EXPECT_EQ(guts->Release(), 0u);
-    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the text and the object";
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the object and its text";
   }
 }
 
-// Texts just short enough to live inside the object and just too long for it, made by every
-// kind of building: each is exact, ends at its length, leaves the object's count alone (a text
-// written past the inline room would run into it), and fails cleanly on each allocation it makes.
-TEST_F(AnsiGutsTest, TextsAtTheEdgeOfTheInlineRoomAreExact) {
-  const uint32_t first = FirstSeparateLength();
-  for (uint32_t length = first - 2; length <= first + 1; ++length) {
+// Texts just short enough to live inside the object, whose last byte then tells the length, and
+// just too long for it, made by every kind of building: each is exact, ends at its length,
+// records its length, leaves the object's count alone (a text placed too early would overwrite
+// it), and takes the one allocation of its object, which fails cleanly.
+TEST_F(AnsiGutsTest, TextsAtTheEdgeOfTheShortRoomAreExact) {
+  for (uint32_t length = kLongestShort - 1; length <= kLongestShort + 2; ++length) {
     const std::string text = std::string(length - 1, 'q') + 'Z';
     const std::string longer = text + "tail";
     Held<IVarDataAnsi> source = Ansi(longer.c_str());
@@ -105,7 +96,7 @@ TEST_F(AnsiGutsTest, TextsAtTheEdgeOfTheInlineRoomAreExact) {
     EXPECT_EQ(made->Text(), text) << "NewAnsiGuts" << at;
     EXPECT_EQ(made->Length(), length) << "NewAnsiGuts" << at;
     EXPECT_EQ(RefCount(made.get()), 1u) << "NewAnsiGuts" << at;
-    ExpectNullOnEachFailedAllocation("NewAnsiGuts" + at, BlocksOfText(length),
+    ExpectNullOnEachFailedAllocation("NewAnsiGuts" + at, 1,
                                      [&] { return NewAnsiGuts(text.c_str()); });
     Held<IAnsiGuts> ops = Ops(source.get()), shorterOps = Ops(shorter.get());
     for (const Case& c : cases) {
@@ -369,24 +360,58 @@ TEST_F(AnsiGutsTest, ConcatResultsChain) {
   EXPECT_EQ(abcdef->Length(), 6u);
 }
 
-// A building operation allocates the object once, and its text once when the text is too long
-// to live inside it (another allocation would be a second copy of the text); failing any
-// answers null and leaves nothing behind.
+// A building operation allocates the new object's one block, which holds its text (another
+// allocation would be a second copy of the text); failing it answers null and leaves nothing
+// behind.
 TEST_F(AnsiGutsTest, BuildingOperationsAllocateOnlyWhatTheyKeepAndSurviveFailures) {
   for (const Building& b : kBuildings) {
     if (b.apply == &ConcatGuts) continue;  // allocates its own argument
     Held<IVarDataAnsi> source = Ansi(b.source);
     Held<IAnsiGuts> ops = Ops(source.get());
-    ExpectNullOnEachFailedAllocation(b.name, BlocksOfText(std::strlen(b.expected)),
-                                     [&] { return b.apply(ops.get()); });
+    ExpectNullOnEachFailedAllocation(b.name, 1, [&] { return b.apply(ops.get()); });
   }
 }
 
 TEST_F(AnsiGutsTest, NewAnswersNullWhenMemoryRunsOut) {
-  const std::string longText(FirstSeparateLength() + 8, 'x');
+  const std::string longText(kLongestShort + 8, 'x');
   ExpectNullOnEachFailedAllocation("NewAnsiGuts", 1, [] { return NewAnsiGuts("abc"); });
-  ExpectNullOnEachFailedAllocation("NewAnsiGuts of a long text", 2,
+  ExpectNullOnEachFailedAllocation("NewAnsiGuts of a long text", 1,
                                    [&] { return NewAnsiGuts(longText.c_str()); });
+}
+
+// A text kept inside its object and one after it are strings of one kind: they compare, in
+// either order and by every comparison, and join, each reading the other's text as its own.
+TEST_F(AnsiGutsTest, ShortAndLongTextsCompareAndJoinEachOther) {
+  const std::string filled(kLongestShort, 'm'), longer = std::string(kLongestShort + 1, 'M');
+  struct Case {
+    std::string shortText, longText;
+    int noCase;  // of the short text with the long one
+    int exact;
+  };
+  const Case cases[] = {
+      {"b", std::string(100, 'a'), 1, 1},
+      {"", std::string(40, 'a'), -1, -1},
+      {filled, longer, -1, 1},  // a proper prefix but for case: first without case, after with it
+      {filled.substr(1), filled + "mm", -1, -1},
+  };
+  for (const Case& c : cases) {
+    const std::string row = std::to_string(c.shortText.size()) + " with " +
+                            std::to_string(c.longText.size()) + " characters";
+    ASSERT_LE(c.shortText.size(), kLongestShort) << row;
+    ASSERT_GT(c.longText.size(), kLongestShort) << row;
+    Held<IVarDataAnsi> a = Ansi(c.shortText.c_str()), b = Ansi(c.longText.c_str());
+    Held<IAnsiGuts> opsA = Ops(a.get()), opsB = Ops(b.get());
+    EXPECT_EQ(Sign(a->Compare(b.get())), c.noCase) << "Compare of " << row;
+    EXPECT_EQ(Sign(b->Compare(a.get())), -c.noCase) << "Compare of " << row << ", reversed";
+    EXPECT_EQ(Sign(opsA->CompareNoCase(opsB.get())), c.noCase) << "CompareNoCase of " << row;
+    EXPECT_EQ(opsA->CompareExact(opsB.get()), c.exact) << "CompareExact of " << row;
+    EXPECT_EQ(opsB->CompareExact(opsA.get()), -c.exact) << "CompareExact of " << row;
+    Held<IAnsiGuts> joined(opsA->Concat(opsB.get())), reversed(opsB->Concat(opsA.get()));
+    ASSERT_TRUE(joined && reversed) << row;
+    EXPECT_EQ(joined->Text(), c.shortText + c.longText) << row;
+    EXPECT_EQ(reversed->Text(), c.longText + c.shortText) << row;
+    EXPECT_EQ(reversed->Length(), c.longText.size() + c.shortText.size()) << row;
+  }
 }
 
 TEST_F(AnsiGutsTest, NewReadsANullTextAsTheEmptyText) {

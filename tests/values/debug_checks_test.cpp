@@ -64,6 +64,15 @@ TEST_F(DebugChecks, ComparingGutsOfTwoClassesUnderOneKindEndsTheProcess) {
   EXPECT_DEATH(cell.Compare(raw), "guts of another class");
   VarData sameClass = VarData::Adopt(kKind, NewRawGuts(bytes, 1));
   EXPECT_GT(raw.Compare(sameClass), 0) << "guts of one class compare as ever";
+
+  // The strings' two classes take each other, and nothing else.
+  const std::string longText(100, 'a');
+  VarData shortString = VarData::Adopt(KindAnsi, NewAnsiGuts("a"));
+  VarData longString = VarData::Adopt(KindAnsi, NewAnsiGuts(longText.c_str()));
+  VarData bytesAsString = VarData::Adopt(KindAnsi, NewRawGuts(bytes, 2));
+  EXPECT_DEATH(shortString.Compare(bytesAsString), "guts of another class");
+  EXPECT_DEATH(longString.Compare(bytesAsString), "guts of another class");
+  EXPECT_LT(shortString.Compare(longString), 0) << "a short and a long string compare as ever";
 }
 
 // Each class's freed objects keep a table whose every slot ends the process naming the class.
@@ -75,9 +84,13 @@ TEST_F(DebugChecks, ACallAfterTheLastReleaseEndsTheProcessNamingTheClass) {
     const char* name;
     IVarDataGuts* (*make)(const uint8_t*, const VarData&, const WideChar*);
   } classes[] = {
-      {"AnsiGuts",
+      {"ShortAnsiGuts",
        [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
          return NewAnsiGuts("a");
+       }},
+      {"AnsiGuts",
+       [](const uint8_t*, const VarData&, const WideChar*) -> IVarDataGuts* {
+         return NewAnsiGuts(std::string(100, 'a').c_str());
        }},
       {"UnicodeGuts",
        [](const uint8_t*, const VarData&, const WideChar* w) -> IVarDataGuts* {
@@ -139,16 +152,22 @@ TEST_F(DebugChecks, AnObjectFreedBeforeOthersStillNamesItsClass) {
 }
 
 TEST_F(DebugChecks, TheSecondInterfaceOfAFreedStringIsPoisonedToo) {
-  EXPECT_DEATH(
-      {
-        IVarDataAnsi* text = NewAnsiGuts("Beta");
-        IAnsiGuts* operations = nullptr;
-        text->QueryInterface(IID_IAnsiGuts, reinterpret_cast<void**>(&operations));
-        text->Release();
-        operations->Release();
-        operations->Text();
-      },
-      "AnsiGuts: a call on the object after its last Release");
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"ShortAnsiGuts", "Beta"}, {"AnsiGuts", std::string(100, 'B')}};
+  for (const auto& c : cases) {
+    EXPECT_DEATH(
+        {
+          IVarDataAnsi* text = NewAnsiGuts(c.text.c_str());
+          IAnsiGuts* operations = nullptr;
+          text->QueryInterface(IID_IAnsiGuts, reinterpret_cast<void**>(&operations));
+          text->Release();
+          operations->Release();
+          operations->Text();
+        },
+        std::string(c.name) + ": a call on the object after its last Release");
+  }
 }
 
 TEST_F(DebugChecks, AdoptingOnePointerTwiceEndsTheProcessAtTheSecondRelease) {
@@ -186,13 +205,13 @@ TEST_F(DebugChecks, NullHandlesKeysAndNamesGivenToExportsAreNamed) {
 #endif
 
 #ifdef VAROK_TEST_ADDRESS_SANITIZER
-// Reads a short text, and then a short byte block, through the pointer its accessor handed out,
-// after the object's last Release.
-void ReadTextAfterRelease() {
-  IVarDataAnsi* text = NewAnsiGuts("short");
-  const char* kept = text->Text();
-  text->Release();
-  std::fprintf(stderr, "%c\n", kept[1]);
+// Reads a text, and then a short byte block, through the pointer its accessor handed out, after
+// the object's last Release.
+void ReadTextAfterRelease(const std::string& text) {
+  IVarDataAnsi* guts = NewAnsiGuts(text.c_str());
+  const char* kept = guts->Text();
+  guts->Release();
+  std::fprintf(stderr, "%c\n", kept[text.size() - 1]);
 }
 void ReadBytesAfterRelease() {
   const uint8_t bytes[] = {1, 2, 3};
@@ -205,14 +224,17 @@ void ReadBytesAfterRelease() {
 }
 #endif
 
-// What a freed object held is freed memory, also where it lies inside the object: a short text
+// What a freed object held is freed memory, inside the object or after it in its block: a text
 // or byte block read through a pointer kept past the last Release is reported as such under
-// AddressSanitizer, as it was when every payload had a block of its own.
-TEST_F(DebugChecks, PayloadsKeptInsideAFreedObjectReadAsFreedMemory) {
+// AddressSanitizer, from the quarantine (poisoned) or, for a block too large to wait there, from
+// the heap.
+TEST_F(DebugChecks, PayloadsReadAfterTheLastReleaseReadAsFreedMemory) {
 #ifndef VAROK_TEST_ADDRESS_SANITIZER
   GTEST_SKIP() << "freed memory is told from live memory only under AddressSanitizer";
 #else
-  EXPECT_DEATH(ReadTextAfterRelease(), "use-after-poison");
+  EXPECT_DEATH(ReadTextAfterRelease("short"), "use-after-poison");
+  EXPECT_DEATH(ReadTextAfterRelease(std::string(100, 'l')), "use-after-poison");
+  EXPECT_DEATH(ReadTextAfterRelease(std::string(kLargestQuarantined, 'l')), "heap-use-after-free");
   EXPECT_DEATH(ReadBytesAfterRelease(), "use-after-poison");
 #endif
 }

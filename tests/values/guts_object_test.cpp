@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -119,36 +120,43 @@ TEST(GutsObject, ClassSlotsKeepTheirOrder) {
   raw->Release();
 }
 
-// Every class's count lies a cache line from the object's start, where no table pointer is, in
-// an object that starts on a seam block's alignment: the four bytes there follow AddRef and
-// Release.
-TEST(GutsObject, EachClassKeepsItsCountACacheLineFromItsTablePointers) {
+// Every class's count lies right behind its interface pointers, where nothing pads the object:
+// the four bytes there follow AddRef and Release.
+TEST(GutsObject, EachClassKeepsItsCountRightBehindItsInterfacePointers) {
   const uint8_t byte = 7;
   const VarData held = VarData::Double(1.0);
   const WideChar wide[] = {'w', 0};
+  const std::string longText(100, 'l');
   const struct {
     const char* name;
     IVarDataGuts* guts;
+    size_t interfaces;
   } cases[] = {
-      {"AnsiGuts", NewAnsiGuts("short")}, {"UnicodeGuts", NewUnicodeGuts(wide)},
-      {"RawGuts", NewRawGuts(&byte, 1)},  {"CellGuts", NewCellGuts(0, 0, &held)},
-      {"VectorGuts", NewVectorGuts()},    {"a class without fields", new ProbeGuts},
-  };
-  // The count as the object's bytes at kCountOffset hold it.
-  const auto countAtOffset = [](IVarDataGuts* guts) {
-    int32_t count = 0;
-    std::memcpy(&count, reinterpret_cast<const unsigned char*>(guts) + kCountOffset, sizeof count);
-    return count;
+      {"a short ANSI text", NewAnsiGuts("short"), 2},
+      {"a long ANSI text", NewAnsiGuts(longText.c_str()), 2},
+      {"UnicodeGuts", NewUnicodeGuts(wide), 1},
+      {"RawGuts", NewRawGuts(&byte, 1), 1},
+      {"CellGuts", NewCellGuts(0, 0, &held), 1},
+      {"VectorGuts", NewVectorGuts(), 1},
+      {"a class without fields", new ProbeGuts, 1},
   };
   for (const auto& c : cases) {
     ASSERT_NE(c.guts, nullptr) << c.name;
+    // The count as the object's bytes behind its interface pointers hold it.
+    const auto countBehindPointers = [&] {
+      int32_t count = 0;
+      std::memcpy(&count,
+                  reinterpret_cast<const unsigned char*>(c.guts) + c.interfaces * sizeof(void*),
+                  sizeof count);
+      return count;
+    };
     EXPECT_EQ(reinterpret_cast<uintptr_t>(c.guts) % kBlockAlignment, 0u) << c.name;
-    EXPECT_EQ(countAtOffset(c.guts), 1) << c.name;
+    EXPECT_EQ(countBehindPointers(), 1) << c.name;
     c.guts->AddRef();
     c.guts->AddRef();
-    EXPECT_EQ(countAtOffset(c.guts), 3) << c.name;
+    EXPECT_EQ(countBehindPointers(), 3) << c.name;
     c.guts->Release();
-    EXPECT_EQ(countAtOffset(c.guts), 2) << c.name;
+    EXPECT_EQ(countBehindPointers(), 2) << c.name;
     c.guts->Release();
     EXPECT_EQ(c.guts->Release(), 0u) << c.name;
   }

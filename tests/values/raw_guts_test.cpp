@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frame/testing_hooks.h"
 #include "support/allocation_failures.h"
 #include "support/leak_check.h"
-#include "values/payload_boundary.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -73,18 +73,12 @@ TEST_F(RawGutsTest, OrdersAsUnsignedBytesWithAProperPrefixFirst) {
   }
 }
 
-// Blocks short enough to live inside the object and just too long for it: each copy is exact
-// and leaves the object's count alone (bytes written past the inline room would run into it);
-// each allocation made fails cleanly.
-TEST_F(RawGutsTest, BlocksAtTheEdgeOfTheInlineRoomAreExact) {
-  const uint32_t first = varok_test::FirstSeparateLength(
-      "NewRawGuts",
-      [](uint32_t n) {
-        const Bytes bytes(n, 0x5A);
-        return NewRawGuts(bytes.data(), n);
-      },
-      16, 128);
-  for (uint32_t length = first - 2; length <= first + 1; ++length) {
+// The bytes lie right behind the object's fields, in its one block: each copy is exact, ends
+// where the block ends (the checked builds' sanitizers see any byte written past it) and leaves
+// the object's fields alone (its count and length, which a copy placed too early would
+// overwrite); the one allocation made fails cleanly.
+TEST_F(RawGutsTest, BlocksOfAnyLengthAreCopiedIntoTheObjectsOneBlock) {
+  for (uint32_t length : {0u, 1u, 3u, 4u, 16u, 17u, 100u, 4096u}) {
     Bytes block(length);
     for (uint32_t i = 0; i < length; ++i) block[i] = static_cast<uint8_t>(0xFF - i);
     IVarDataRaw* guts = NewRawGuts(block.data(), length);
@@ -92,12 +86,12 @@ TEST_F(RawGutsTest, BlocksAtTheEdgeOfTheInlineRoomAreExact) {
     const uint8_t* bytes = nullptr;
     uint32_t got = 0;
     EXPECT_TRUE(guts->GetBytes(&bytes, &got));
+    EXPECT_EQ(got, length);
     EXPECT_EQ(Bytes(bytes, bytes + got), block) << length << " bytes";
     EXPECT_EQ(guts->AddRef(), 2u) << length << " bytes";
     EXPECT_EQ(guts->Release(), 1u);
     EXPECT_EQ(RawValue(block).Compare(VarData::Adopt(KindRaw, guts)), 0) << length << " bytes";
-    varok_test::ExpectNullOnEachFailedAllocation(std::to_string(length) + " bytes",
-                                                 length < first ? 1 : 2,
+    varok_test::ExpectNullOnEachFailedAllocation(std::to_string(length) + " bytes", 1,
                                                  [&] { return NewRawGuts(block.data(), length); });
   }
 }

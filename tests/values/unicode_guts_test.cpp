@@ -8,7 +8,6 @@
 #include "support/held_guts.h"
 #include "support/leak_check.h"
 #include "support/ref_count_probe.h"
-#include "values/payload_boundary.h"
 #include "varok/exports.h"
 #include "varok/vardata.h"
 
@@ -52,18 +51,6 @@ std::string Printable(const char16_t* text) {
 
 int Sign(int32_t value) { return (value > 0) - (value < 0); }
 
-// The first length, in code units, whose text NewUnicodeGuts keeps in a block of its own;
-// shorter texts live inside the object.
-uint32_t FirstSeparateLength() {
-  static const uint32_t first = varok_test::FirstSeparateLength(
-      "NewUnicodeGuts",
-      [](uint32_t n) { return NewUnicodeGuts(WideText(n, WideChar('a')).c_str()); }, 12, 128);
-  return first;
-}
-
-// The blocks a string of `length` code units takes: the object, and its text's when that is long.
-uint32_t BlocksOfText(size_t length) { return length < FirstSeparateLength() ? 1 : 2; }
-
 TEST_F(UnicodeGutsTest, NewCopiesTheTextAndCountsCodeUnits) {
   struct Case {
     const char16_t* text;
@@ -84,10 +71,9 @@ TEST_F(UnicodeGutsTest, NewCopiesTheTextAndCountsCodeUnits) {
     EXPECT_EQ(WideText(guts->Text()), Wide(c.text)) << Printable(c.text);
     EXPECT_EQ(guts->Length(), c.length) << Printable(c.text);
     EXPECT_EQ(RefCount(guts), 1u);
-    EXPECT_EQ(vrk_testing_LiveBlocks(), live + BlocksOfText(c.length))
-        << "the object, and the text when it is long";
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live + 1) << "the object and its text: one block";
     EXPECT_EQ(guts->Release(), 0u);
-    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the text and the object";
+    EXPECT_EQ(vrk_testing_LiveBlocks(), live) << "the last Release frees the object and its text";
   }
 }
 
@@ -179,21 +165,12 @@ TEST_F(UnicodeGutsTest, ComparesWithoutCase) {
   }
 }
 
-TEST_F(UnicodeGutsTest, NewAnswersNullWhenMemoryRunsOut) {
-  WideText text = Wide(u"abc");
-  ExpectNullOnEachFailedAllocation("NewUnicodeGuts", 1,
-                                   [&] { return NewUnicodeGuts(text.c_str()); });
-  const WideText longText(FirstSeparateLength() + 8, WideChar('x'));
-  ExpectNullOnEachFailedAllocation("NewUnicodeGuts of a long text", 2,
-                                   [&] { return NewUnicodeGuts(longText.c_str()); });
-}
-
-// Texts just short enough to live inside the object and just too long for it, one ending in a
-// surrogate pair: each is exact, ends at its length, and leaves the object's count alone (a text
-// written past the inline room would run into it).
-TEST_F(UnicodeGutsTest, TextsAtTheEdgeOfTheInlineRoomAreExact) {
-  const uint32_t first = FirstSeparateLength();
-  for (uint32_t length = first - 2; length <= first + 1; ++length) {
+// The text lies right behind the object's fields, in its one block, whatever its length (one
+// text of each length ending in a surrogate pair): each is exact, ends at its length, and leaves
+// the object's count and length alone (a text placed too early would overwrite them); the one
+// allocation made fails cleanly.
+TEST_F(UnicodeGutsTest, TextsOfAnyLengthAreCopiedIntoTheObjectsOneBlock) {
+  for (uint32_t length : {2u, 3u, 7u, 8u, 15u, 16u, 36u, 100u, 3000u}) {
     WideText plain(length, WideChar(0x00E9));
     WideText paired(length - 2, WideChar('w'));
     paired += Wide(u"\U0001F600");
@@ -207,8 +184,7 @@ TEST_F(UnicodeGutsTest, TextsAtTheEdgeOfTheInlineRoomAreExact) {
       Held<IVarDataUnicode> same(NewUnicodeGuts(text.c_str()));
       EXPECT_EQ(guts->Compare(same.get()), 0) << "length " << length;
     }
-    ExpectNullOnEachFailedAllocation("NewUnicodeGuts of length " + std::to_string(length),
-                                     BlocksOfText(length),
+    ExpectNullOnEachFailedAllocation("NewUnicodeGuts of length " + std::to_string(length), 1,
                                      [&] { return NewUnicodeGuts(plain.c_str()); });
   }
 }

@@ -201,14 +201,21 @@ def time_text(nanoseconds):
 #
 # The one place that names the library's private classes and members, as its sources spell them.
 # A class's "form" says how the printers show it; each field is read as (offset, size) from the
-# start of the whole object.
+# start of the whole object. A text or byte block lies either right after the object, in its own
+# block (AFTER_OBJECT: the offset is the class's size), with a length field, or inside the object
+# in a room of fixed size ("room"), whose last unit holds how many units the room has left over
+# behind the text.
+
+AFTER_OBJECT = None
 
 OWN_CLASSES = {
-    "varok::(anonymous namespace)::AnsiGuts": ("ansi", {"text": "payload_", "length": "length_"}),
-    "varok::(anonymous namespace)::UnicodeGuts": ("unicode", {"text": "payload_",
+    "varok::(anonymous namespace)::ShortAnsiGuts": ("ansi", {"room": "text_"}),
+    "varok::(anonymous namespace)::AnsiGuts": ("ansi", {"text": AFTER_OBJECT,
+                                                        "length": "length_"}),
+    "varok::(anonymous namespace)::UnicodeGuts": ("unicode", {"text": AFTER_OBJECT,
                                                               "length": "length_"}),
     "varok::VectorGuts": ("sequence", {"elements": "elements_", "count": "count_"}),
-    "varok::RawGuts": ("raw", {"bytes": "payload_", "length": "length_"}),
+    "varok::RawGuts": ("raw", {"bytes": AFTER_OBJECT, "length": "length_"}),
     "varok::CellGuts": ("cell", {"labelA": "labelA_", "labelB": "labelB_", "value": "value_"}),
 }
 # The map body: its handles' count (plain or atomic: the value lies at the member's start either
@@ -286,7 +293,8 @@ def read_layout(build_id=None, block=None):
         class_type = lookup(name)
         layout["classes"][typeinfo_name(name)] = {
             "name": name, "form": form,
-            "fields": {key: member(class_type, field) for key, field in fields.items()}}
+            "fields": {key: [class_type.sizeof, 0] if field is AFTER_OBJECT else
+                       member(class_type, field) for key, field in fields.items()}}
 
     # libstdc++'s ordered tree: a header node (the links of the leftmost node and the root) and
     # the count in the map; each node its links, then its (key, value) pair.
@@ -423,6 +431,16 @@ class OwnGuts:
     def address(self, field):
         return self.start + self.fields[field][0]
 
+    def text(self, unit=1):
+        """(address, length in units of `unit` bytes) of the object's text, whether it lies in a
+        room inside the object or after the object with a length field."""
+        if "room" not in self.fields:
+            return self.address("text"), self.unsigned("length")
+        offset, size = self.fields["room"]
+        units = size // unit
+        spare = read_unsigned(self.start + offset + (units - 1) * unit, unit)
+        return self.start + offset, max(units - 1 - spare, 0)
+
 
 def own_guts(address):
     """The library's own object behind a guts interface pointer, or None for another module's
@@ -490,16 +508,16 @@ class GutsView:
                 cls = None
             return "guts 0x%x%s" % (self.address, " (%s)" % cls if cls else "")
         if own.form == "ansi":
-            return narrow_text(own.pointer("text"), own.unsigned("length"))
+            return narrow_text(*own.text())
         if own.form == "unicode":
-            return wide_text(own.pointer("text"), own.unsigned("length"))
+            return wide_text(*own.text(2))
         if own.form == "sequence":
             return "count %d" % own.unsigned("count")
         if own.form == "raw":
             length = own.unsigned("length")
             text = "raw, %d bytes" % length
             if length:
-                shown = read_bytes(own.pointer("bytes"), min(length, RAW_BYTES_SHOWN))
+                shown = read_bytes(own.address("bytes"), min(length, RAW_BYTES_SHOWN))
                 text += ": " + " ".join("%02x" % b for b in shown)
                 text += " ..." if length > RAW_BYTES_SHOWN else ""
             return text
@@ -546,7 +564,7 @@ def element(value, index):
 def ansi_text(value):
     """The text of a KindAnsi VarData of the library's class as a literal, or None."""
     ansi = own_guts_of(value, "ansi")
-    return narrow_text(ansi.pointer("text"), ansi.unsigned("length")) if ansi else None
+    return narrow_text(*ansi.text()) if ansi else None
 
 
 def day_value_text(days):
