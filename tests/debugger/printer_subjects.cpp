@@ -86,6 +86,13 @@ int main() {
   VarData february29 = VarData::Time(60 * kNanosecondsPerDay + 3 * kNanosecondsPerSecond);
   VarData duration = VarData::Time(750 * kNanosecondsPerSecond + kNanosecondsPerSecond / 4);
   VarData narrow = Ansi("say \"hi\"\tthere");
+  // Texts inside their object and after it: the empty text, the longest that fill the object's
+  // room on i686 (15 bytes) and on x86_64 (19 bytes, a text after the object on i686), and one
+  // too long for either.
+  VarData emptyText = Ansi("");
+  VarData fifteen = Ansi("fifteen letters");
+  VarData nineteen = Ansi("nineteen characters");
+  VarData longer = Ansi("a text too long to lie inside its object");
   VarData wide = VarData::Adopt(KindUnicode, NewUnicodeGuts(u"gr\u00fc\u00dfe \u20ac \U0001F600"));
   VarData nullText = VarData::Adopt(KindAnsi, nullptr);
   // A KindMissing value beyond the end is not stored, so the gap before the boolean holds one.
