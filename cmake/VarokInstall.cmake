@@ -46,13 +46,30 @@ if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/tools/natvis/varok.natvis
     DESTINATION ${CMAKE_INSTALL_DATADIR}/varok COMPONENT development)
   set(VAROK_VERSION ${PROJECT_VERSION})
+  set(VAROK_VERSION_MAJOR_MINOR ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(VAROK_WINDOWS_TARGET 64-bit)
     set(VAROK_WINDOWS_BITS 64)
+    set(VAROK_WINDOWS_ARCH x64)
   else()
     set(VAROK_WINDOWS_TARGET 32-bit)
     set(VAROK_WINDOWS_BITS 32)
+    set(VAROK_WINDOWS_ARCH x86)
   endif()
+  # The tree is one of two zips (cmake/VarokPackaging.cmake, which names the zip so): the
+  # release, whose binaries g++ builds, or the PDB zip of a CodeView build, with its PDB files.
+  set(VAROK_ZIP_NAME varok-${PROJECT_VERSION}-windows-${VAROK_WINDOWS_ARCH})
+  if(VAROK_CODEVIEW)
+    string(APPEND VAROK_ZIP_NAME -pdb)
+    set(VAROK_THIS_ZIP "the PDB zip")
+    set(VAROK_PDB_FILES "bin\\varok.dll.pdb        its debug information (CodeView), for Visual Studio and WinDbg
+bin\\varok.exe.pdb        the tool's debug information
+")
+  else()
+    set(VAROK_THIS_ZIP "the release zip")
+    set(VAROK_PDB_FILES "")
+  endif()
+  set_property(GLOBAL PROPERTY VAROK_ZIP_NAME ${VAROK_ZIP_NAME})
   configure_file(${CMAKE_CURRENT_LIST_DIR}/package/windows_usage.txt
     ${PROJECT_BINARY_DIR}/package/USAGE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/package/USAGE.txt DESTINATION . COMPONENT licence)

@@ -13,16 +13,27 @@
 #            side by side: every file they share with the other architecture's is the same file
 #            (headers, documents), and the rest lies in the architecture's own library folder or
 #            is named by its build (package/debian_multiarch.cmake writes the field).
-#   Windows  one zip, varok-VERSION-windows-x86.zip (-x64), of the whole install in one folder:
-#            bin/ (varok.dll, varok.exe), lib/ (varok.lib, libvarok.dll.a, varok.def,
-#            libvarok_text.a, cmake/, pkgconfig/), include/varok/, LICENSE and CHANGELOG.md;
-#            the binaries stripped.
+#   Windows  two zips per target, each of the whole install in one folder: bin/ (varok.dll,
+#            varok.exe), lib/ (varok.lib, varok_text.lib, libvarok.dll.a, libvarok_text.a,
+#            varok.def, cmake/, pkgconfig/), include/varok/, share/varok/varok.natvis,
+#            USAGE.txt, LICENSE and CHANGELOG.md; the binaries stripped.
+#              varok-VERSION-windows-x86.zip (-x64)      the release: varok.dll and varok.exe
+#                                                       built by mingw-w64 g++, the compiler of
+#                                                       the binary contract
+#              varok-VERSION-windows-x86-pdb.zip (-x64)  the same library and tool built by clang
+#                                                       with CodeView, and their PDB files in
+#                                                       bin/ (VAROK_CODEVIEW), for Visual Studio
+#                                                       and WinDbg
+#            Only the binaries differ: everything else is made alike in both builds (varok.lib
+#            from varok.def, varok_text.lib by clang in MSVC's ABI).
 #
 # The package presets make them: deb-x64 and deb-x86 from builds of their own (the linux presets'
 # without tests, installed into /usr with Debian's multiarch library folder), zip-x86 and zip-x64
-# from the windows-x86 and windows-x64 builds:
+# from the windows-x86 and windows-x64 builds, zip-x86-pdb and zip-x64-pdb from builds of their
+# own by clang:
 #   cmake --preset deb-x64 && cmake --build --preset deb-x64 && cpack --preset deb-x64
 #   cmake --build --preset windows-x64 && cpack --preset zip-x64
+#   cmake --preset zip-x64-pdb && cmake --build --preset zip-x64-pdb && cpack --preset zip-x64-pdb
 # The Debian specifics (each package's copyright, changelog.Debian.gz and lintian overrides, the
 # compressed manual page) are made in the staging folder by package/debian_staging.cmake, so that
 # a plain install never carries them.
@@ -40,12 +51,8 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 if(WIN32)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "runtime support for separately built modules")
   set(CPACK_GENERATOR ZIP)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_SYSTEM_NAME windows-x64)
-  else()
-    set(CPACK_SYSTEM_NAME windows-x86)
-  endif()
-  set(CPACK_PACKAGE_FILE_NAME varok-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+  # The name the tree's usage text gives it (cmake/VarokInstall.cmake).
+  get_property(CPACK_PACKAGE_FILE_NAME GLOBAL PROPERTY VAROK_ZIP_NAME)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs a built preset into a staging prefix, checks the installed files, and builds and runs
 # the example projects of examples/consumer and examples/host against them twice: with
-# find_package and with pkg-config. On Windows the tree is that of the zip preset of the same
-# target (zip-x86, zip-x64: the library and the tool built by clang with their PDB files, which
-# must match them and describe the guts classes); it makes the zip (cpack), which must hold the
-# same files, and builds and runs the clients against the unpacked zip, those of an MSVC-ABI
-# compiler too. It checks that an older version
-# is refused, by find_package and by VAROK_VERSION_COMPATIBLE, and that the uninstall target
-# leaves no file.
+# find_package and with pkg-config. It checks that an older version is refused, by find_package
+# and by VAROK_VERSION_COMPATIBLE, and that the uninstall target leaves no file.
+#
+# On Windows it checks both zips of the target. The release zip is made (cpack) from the preset's
+# own build, by mingw-w64 g++: it must hold the installed files, and the clients, those of an
+# MSVC-ABI compiler too, are built and run against the unpacked zip. The PDB zip is made from a
+# build of its own (zip-x86-pdb, zip-x64-pdb: the library and the tool built by clang with their
+# PDB files, which must match them and describe the guts classes): it must hold the release zip's
+# files and the two PDB files, and the MSVC-ABI CMake consumer and the tool run against it. The
+# whole test suite runs against each build first, the binaries that its zip ships.
 # Usage: scripts/check-package.sh PRESET   (after `cmake --build --preset PRESET`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,24 +21,29 @@ work=$build/package-check
 stage=$work/stage
 rm -rf "$work"
 source scripts/installed-preset.sh
+fail() { echo "check-package $preset: $*" >&2; exit 1; }
+
 case $preset in
   windows-*)
-    # The zip's own build, and the whole test suite against it (built by the same compiler).
-    zip_preset=zip-${preset#windows-}
+    # The PDB zip's own build, with its tests (built by the same compiler), and the whole suite
+    # against each zip's build.
+    pdb_preset=zip-${preset#windows-}-pdb
+    pdb_build=$root/build/package-$pdb_preset
     extra=(-DVAROK_REQUIRE_TESTS=ON)
     [ "${CI:-}" = true ] && extra+=(-DVAROK_WERROR=ON)
-    echo "--- the zip's build ($zip_preset)"
-    cmake --preset "$zip_preset" "${extra[@]}" >/dev/null
-    cmake --build --preset "$zip_preset" >/dev/null
-    build=$root/build/package-$zip_preset
-    ctest --preset "$zip_preset" >"$build/tests.log" 2>&1 ||
-      { cat "$build/tests.log"; fail "the tests of the zip's build failed"; }
-    echo "--- the zip's tests ($zip_preset): $(grep -E 'tests passed' "$build/tests.log")"
+    echo "--- the PDB zip's build ($pdb_preset)"
+    cmake --preset "$pdb_preset" "${extra[@]}" >/dev/null
+    cmake --build --preset "$pdb_preset" >/dev/null
+    mkdir -p "$work"
+    for suite in "release $preset" "PDB $pdb_preset"; do
+      read -r zip_kind suite_preset <<<"$suite"
+      ctest --preset "$suite_preset" >"$work/tests-$suite_preset.log" 2>&1 ||
+        { cat "$work/tests-$suite_preset.log"; fail "the tests of the $zip_kind zip's build failed"; }
+      echo "--- the $zip_kind zip's tests ($suite_preset): $(grep -E 'tests passed' "$work/tests-$suite_preset.log")"
+    done
     ;;
 esac
 installed_preset "$preset" "$stage" "$build"
-
-fail() { echo "check-package $preset: $*" >&2; exit 1; }
 
 # The installed tree: public headers only (platform_layer.h on Linux only: varok.dll has none of
 # its functions), and the library in its platform's shape.
@@ -49,16 +57,17 @@ for header in "$root"/include/varok/*.h; do
 done
 [ -z "$(find "$stage/include" -type f ! -path "$stage/include/varok/*.h")" ] || fail "unexpected files under include/"
 if $windows; then
-  for f in bin/varok.dll bin/varok.dll.pdb bin/varok.exe bin/varok.exe.pdb lib/libvarok.dll.a lib/varok.lib \
-    lib/varok.def lib/varok_text.lib share/varok/varok.natvis USAGE.txt LICENSE CHANGELOG.md; do
+  for f in bin/varok.dll bin/varok.exe lib/libvarok.dll.a lib/varok.lib lib/varok.def lib/varok_text.lib \
+    share/varok/varok.natvis USAGE.txt LICENSE CHANGELOG.md; do
     [ -f "$stage/$f" ] || fail "$f missing"
   done
   # The MSVC-ABI client is linked against mingw-w64's import libraries of the system DLLs.
   if [ "$preset" = windows-x86 ]; then
-    msvc_target=i686-pc-windows-msvc mingw_libs=/usr/i686-w64-mingw32/lib
+    mingw=i686-w64-mingw32 msvc_target=i686-pc-windows-msvc
   else
-    msvc_target=x86_64-pc-windows-msvc mingw_libs=/usr/x86_64-w64-mingw32/lib
+    mingw=x86_64-w64-mingw32 msvc_target=x86_64-pc-windows-msvc
   fi
+  mingw_libs=/usr/$mingw/lib
 else
   [ "$libdir" != . ] || fail "libvarok.so.$version missing"
   # The SONAME's link, named by the version policy (major and minor while the major is 0).
@@ -92,28 +101,37 @@ left=$(find "$stage" ! -type d)
 [ -z "$left" ] || fail "files left after uninstall: $left"
 installed_preset "$preset" "$stage" "$build"
 
-if $windows; then
-  # The zip holds the installed tree under one folder, varok-VERSION-PRESET; the checks below run
-  # against the unpacked zip.
-  echo "--- zip ($preset)"
-  zip=$(cd "$build" && cpack -G ZIP -B "$work/cpack" >/dev/null && ls "$work"/cpack/varok-*.zip)
+# pack_zip BUILD NAME: makes the zip NAME.zip of BUILD (cpack), which must hold the tree $stage
+# installed from BUILD under one folder of the zip's name, with a usage text that names the zip;
+# unpacks it into $unpacked.
+pack_zip() {
+  local from=$1 name=$2 zip
+  echo "--- zip $name.zip ($preset)"
+  (cd "$from" && cpack -G ZIP -B "$work/cpack-$name" >/dev/null)
+  zip=$work/cpack-$name/$name.zip
+  [ -f "$zip" ] || fail "cpack made no $name.zip: $(ls "$work/cpack-$name")"
   unzip -q "$zip" -d "$work/unzipped"
-  unpacked=$work/unzipped/$(basename "$zip" .zip)
+  unpacked=$work/unzipped/$name
   diff <(cd "$stage" && find . ! -type d | sort) <(cd "$unpacked" && find . ! -type d | sort) ||
-    fail "$(basename "$zip") holds other files than the install"
-  stage=$unpacked libdir=$unpacked/lib
-  toolchain=("${toolchain[@]/#-Dvarok_DIR=*/-Dvarok_DIR=$unpacked/lib/cmake/varok}")
+    fail "$name.zip holds other files than the install"
+  head -n 1 "$unpacked/USAGE.txt" | grep -qF "$name.zip" ||
+    fail "the usage text of $name.zip says: $(head -n 1 "$unpacked/USAGE.txt")"
+}
 
-  # The PDB files that Visual Studio and WinDbg read: each is the one its binary names, and the
-  # library's describes the guts classes and the map body.
-  echo "--- PDB files ($preset)"
-  pdb() { python3 tests/package/check_pdb.py --pdbutil llvm-pdbutil-14 --readobj llvm-readobj-14 "$@"; }
-  pdb --binary "$stage/bin/varok.dll" --pdb "$stage/bin/varok.dll.pdb" --class varok::VectorGuts \
-    --class varok::RawGuts --class varok::CellGuts "--class=varok::\`anonymous namespace'::AnsiGuts" \
-    "--class=varok::\`anonymous namespace'::ShortAnsiGuts" \
-    "--class=varok::\`anonymous namespace'::UnicodeGuts" --class varok::SIMapBody || fail "varok.dll.pdb"
-  pdb --binary "$stage/bin/varok.exe" --pdb "$stage/bin/varok.exe.pdb" --class varok::VarData ||
-    fail "varok.exe.pdb"
+if $windows; then
+  # The release zip; the checks below run against the unpacked zip.
+  pack_zip "$build" "varok-$version-$preset"
+  release=$unpacked
+  stage=$unpacked libdir=$unpacked/lib
+  # The release's binaries are g++'s, as the binary contract has it: linked by GNU ld, which
+  # writes binutils' version (2.x) as the image's linker version (lld writes its own, 14), and
+  # with no PDB file, which g++ cannot write.
+  linked_by() { "$mingw-objdump" -p "$1" | sed -n 's/^MajorLinkerVersion[[:space:]]*//p'; }
+  for f in bin/varok.dll bin/varok.exe; do
+    [ "$(linked_by "$stage/$f")" = 2 ] || fail "the release's $f is not linked by GNU ld: linker version $(linked_by "$stage/$f")"
+  done
+  [ -z "$(find "$stage" -name '*.pdb')" ] || fail "PDB files in the release zip: $(find "$stage" -name '*.pdb')"
+  toolchain=("${toolchain[@]/#-Dvarok_DIR=*/-Dvarok_DIR=$unpacked/lib/cmake/varok}")
 fi
 
 # An older or newer version than the installed one is refused, by find_package and by
@@ -265,16 +283,45 @@ if $windows; then
   run_installed "$work/msvc/c_client.exe"
 
   # The same client as a CMake project of an MSVC-ABI compiler (clang in MSVC mode, lld-link):
-  # find_package hands it varok.lib.
-  echo "--- MSVC-ABI consumer with find_package ($preset)"
-  cmake -S tests/package/msvc_consumer -B "$work/cmake-msvc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/tests/package/msvc_consumer/clang-msvc.cmake" \
-    -DVAROK_MSVC_TARGET="$msvc_target" -DVAROK_MINGW_IMPORT_LIBS="$mingw_libs" -DVAROK_TESTS="$root/tests" \
-    -Dvarok_DIR="$libdir/cmake/varok" >/dev/null
-  [ "$(cat "$work/cmake-msvc/linked.txt")" = "varok::varok $libdir/varok.lib
+  # find_package hands it varok.lib, and varok_text.lib for varok::text. msvc_consumer NAME builds
+  # and runs it in $work/cmake-msvc-NAME against the tree at $libdir.
+  msvc_consumer() {
+    local out=$work/cmake-msvc-$1
+    echo "--- MSVC-ABI consumer with find_package ($preset, the $1 zip)"
+    cmake -S tests/package/msvc_consumer -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE="$root/tests/package/msvc_consumer/clang-msvc.cmake" \
+      -DVAROK_MSVC_TARGET="$msvc_target" -DVAROK_MINGW_IMPORT_LIBS="$mingw_libs" -DVAROK_TESTS="$root/tests" \
+      -Dvarok_DIR="$libdir/cmake/varok" >/dev/null
+    [ "$(cat "$out/linked.txt")" = "varok::varok $libdir/varok.lib
 varok::text $libdir/varok_text.lib" ] ||
-    fail "the package gave an MSVC-ABI consumer: $(cat "$work/cmake-msvc/linked.txt")"
-  cmake --build "$work/cmake-msvc" >/dev/null
-  run_installed "$work/cmake-msvc/msvc_consumer.exe"
-  run_installed "$work/cmake-msvc/msvc_text_consumer.exe"
+      fail "the package gave an MSVC-ABI consumer: $(cat "$out/linked.txt")"
+    cmake --build "$out" >/dev/null
+    run_installed "$out/msvc_consumer.exe"
+    run_installed "$out/msvc_text_consumer.exe"
+  }
+  msvc_consumer release
+
+  # The PDB zip: the same layout as the release zip, with the two PDB files, which Visual Studio
+  # and WinDbg read: each is the one its binary names, and the library's describes the guts
+  # classes and the map body. Its binaries serve the MSVC-ABI consumer and run the tool alike.
+  installed_preset "$preset" "$work/stage-pdb" "$pdb_build"
+  pack_zip "$pdb_build" "varok-$version-$preset-pdb"
+  diff <(cd "$release" && { find . ! -type d; printf '%s\n' ./bin/varok.dll.pdb ./bin/varok.exe.pdb; } | sort) \
+    <(cd "$unpacked" && find . ! -type d | sort) ||
+    fail "the PDB zip holds other files than the release zip's and two PDB files"
+  stage=$unpacked libdir=$unpacked/lib
+  for f in bin/varok.dll bin/varok.exe; do
+    [ "$(linked_by "$stage/$f")" = 14 ] || fail "the PDB zip's $f is not linked by lld-14: linker version $(linked_by "$stage/$f")"
+  done
+  echo "--- PDB files ($preset)"
+  pdb() { python3 tests/package/check_pdb.py --pdbutil llvm-pdbutil-14 --readobj llvm-readobj-14 "$@"; }
+  pdb --binary "$stage/bin/varok.dll" --pdb "$stage/bin/varok.dll.pdb" --class varok::VectorGuts \
+    --class varok::RawGuts --class varok::CellGuts "--class=varok::\`anonymous namespace'::AnsiGuts" \
+    "--class=varok::\`anonymous namespace'::ShortAnsiGuts" \
+    "--class=varok::\`anonymous namespace'::UnicodeGuts" --class varok::SIMapBody || fail "varok.dll.pdb"
+  pdb --binary "$stage/bin/varok.exe" --pdb "$stage/bin/varok.exe.pdb" --class varok::VarData ||
+    fail "varok.exe.pdb"
+  echo "--- the PDB zip's tool ($preset)"
+  bash "$root/scripts/wine-run.sh" "$stage/bin/varok.exe" read 0x1A
+  msvc_consumer PDB
 fi

@@ -59,9 +59,9 @@ I686_PACKAGES=(
 )
 
 # The Windows presets: the cross compiler, varok.lib (llvm-dlltool), varok_text.lib (clang,
-# llvm-lib) and the MSVC-ABI modules (clang, lld-link), the zips' build by clang with lld and the
-# check of its PDB files (llvm-pdbutil, llvm-readobj), Wine in a 64-bit prefix that runs 32- and
-# 64-bit programs, the zip's check.
+# llvm-lib) and the MSVC-ABI modules (clang, lld-link), the PDB zips' build by clang with lld and
+# the check of its PDB files (llvm-pdbutil, llvm-readobj), Wine in a 64-bit prefix that runs 32-
+# and 64-bit programs, the zips' check.
 WINDOWS_PACKAGES=(
   clang-14
   llvm-14
