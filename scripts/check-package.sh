@@ -83,7 +83,8 @@ else
   for f in __init__.py _binding.py _location.py; do
     [ -f "$stage/lib/python3/dist-packages/varok/$f" ] || fail "Python package file varok/$f missing"
   done
-  # Both ways it finds the library name this build's SONAME: the installed one, and the system's.
+  # Both ways the package finds the library name this build's SONAME: the installed library's
+  # file, and the system's library that the dynamic loader searches for.
   python=$stage/lib/python3/dist-packages/varok
   grep -qx "LIBRARY = \".*/$soname\"" "$python/_location.py" || fail "_location.py names $(cat "$python/_location.py")"
   grep -qx "SONAME = \"$soname\"" "$python/_binding.py" || fail "the Python package does not load $soname"
