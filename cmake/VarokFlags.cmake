@@ -70,8 +70,28 @@ endif()
 
 # Fuzzing builds: the whole library carries libFuzzer's coverage instrumentation, so that the fuzz
 # targets (fuzz/, which link libFuzzer's driver) are guided through it.
-# AString is non-final with a non-virtual destructor by contract, and containers destroy it as
-# itself; clang warns about that design where g++ does not.
 if(VAROK_BUILD_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link -Wno-delete-non-abstract-non-virtual-dtor)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# clang (the fuzzers, the CodeView builds of Windows) warns about two things that g++'s -Wall
+# leaves alone in C++: AString is non-final with a non-virtual destructor by contract, and
+# containers destroy it as itself; and a guts class's name constant is read only by the checked
+# builds' messages.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wno-delete-non-abstract-non-virtual-dtor -Wno-unused-const-variable)
+endif()
+
+# A CodeView toolchain (cmake/toolchains/clang-mingw-*.cmake) has lld write a PDB file for a
+# program or DLL: varok_pdb(target) names it after the file (varok.dll.pdb) and installs it beside
+# it, in the target's component.
+function(varok_pdb target component)
+  if(VAROK_CODEVIEW)
+    # The binary names its PDB by file name alone (no build folder), as the debugger then looks
+    # for it beside the binary.
+    target_link_options(${target} PRIVATE -Wl,--pdb=$<TARGET_FILE:${target}>.pdb
+      -Wl,-Xlink=-pdbaltpath:%_PDB%)
+    install(FILES $<TARGET_FILE:${target}>.pdb DESTINATION ${CMAKE_INSTALL_BINDIR}
+      COMPONENT ${component})
+  endif()
+endfunction()

@@ -9,7 +9,7 @@ set(VAROK_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/varok)
 
 #
 # Every rule names its component, which the packages are made of (cmake/VarokPackaging.cmake):
-#   runtime      what a program that uses varok needs at run time: libvarok.so.0 (varok.dll)
+#   runtime      what a program that uses varok needs at run time: libvarok.so.0.2 (varok.dll)
 #   development  headers, the .so link and import libraries, libvarok_text.a, CMake and pkg-config
 #   tools        the varok tool
 #   licence      LICENSE and CHANGELOG.md (the .deb packages carry them in Debian's own form)
@@ -40,6 +40,41 @@ if(WIN32)
     DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
 
+# Visual Studio's views of the shared layouts, for MSVC users of the Windows tree, and the
+# tree's usage text at its top: what each folder holds, how to link from MSVC and mingw-w64.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/natvis/varok.natvis
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/varok COMPONENT development)
+  set(VAROK_VERSION ${PROJECT_VERSION})
+  set(VAROK_VERSION_MAJOR_MINOR ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(VAROK_WINDOWS_TARGET 64-bit)
+    set(VAROK_WINDOWS_BITS 64)
+    set(VAROK_WINDOWS_ARCH x64)
+  else()
+    set(VAROK_WINDOWS_TARGET 32-bit)
+    set(VAROK_WINDOWS_BITS 32)
+    set(VAROK_WINDOWS_ARCH x86)
+  endif()
+  # The tree is one of two zips (cmake/VarokPackaging.cmake, which names the zip so): the
+  # release, whose binaries g++ builds, or the PDB zip of a CodeView build, with its PDB files.
+  set(VAROK_ZIP_NAME varok-${PROJECT_VERSION}-windows-${VAROK_WINDOWS_ARCH})
+  if(VAROK_CODEVIEW)
+    string(APPEND VAROK_ZIP_NAME -pdb)
+    set(VAROK_THIS_ZIP "the PDB zip")
+    set(VAROK_PDB_FILES "bin\\varok.dll.pdb        its debug information (CodeView), for Visual Studio and WinDbg
+bin\\varok.exe.pdb        the tool's debug information
+")
+  else()
+    set(VAROK_THIS_ZIP "the release zip")
+    set(VAROK_PDB_FILES "")
+  endif()
+  set_property(GLOBAL PROPERTY VAROK_ZIP_NAME ${VAROK_ZIP_NAME})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/package/windows_usage.txt
+    ${PROJECT_BINARY_DIR}/package/USAGE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/package/USAGE.txt DESTINATION . COMPONENT licence)
+endif()
+
 # The licence and the history: at the top of a Windows tree (the zip), in share/doc/varok elsewhere.
 if(WIN32)
   set(varok_doc_dir .)
@@ -55,10 +90,11 @@ install(EXPORT varokTargets
   DESTINATION ${VAROK_CMAKE_PACKAGE_DIR}
   COMPONENT development)
 set(VAROK_DOC_DIR ${varok_doc_dir})
+set(VAROK_INSTALL_LIB_DIR ${CMAKE_INSTALL_LIBDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/package/varokConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/varokConfig.cmake
   INSTALL_DESTINATION ${VAROK_CMAKE_PACKAGE_DIR}
-  PATH_VARS VAROK_DOC_DIR)
+  PATH_VARS VAROK_DOC_DIR VAROK_INSTALL_LIB_DIR)
 # The same major version and, before 1.0, the same minor; the same pointer size: a 32-bit build
 # never satisfies a 64-bit consumer (the rules are in the file itself).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package/varokConfigVersion.cmake.in

@@ -23,10 +23,27 @@ function(varok_check_version_header header version)
   endif()
 endfunction()
 
+# The version policy, in one place. While the major version is 0 a new minor version may change
+# the binary contract, so the versions that keep one contract are those of one minor: the SONAME
+# is libvarok.so.0.MINOR (libvarok.so.0.2), the .deb runtime package libvarok0.MINOR, its shlibs
+# ask for this version or a later one of that package, and the CMake version file and
+# VAROK_VERSION_COMPATIBLE accept the same minor only. From 1.0 on the major alone names the
+# contract (libvarok.so.1, libvarok1).
+#
+# varok_soversion(major minor out): the SONAME's version of a release.
+function(varok_soversion major minor out)
+  if(major EQUAL 0)
+    set(${out} ${major}.${minor} PARENT_SCOPE)
+  else()
+    set(${out} ${major} PARENT_SCOPE)
+  endif()
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE)
   varok_check_version_header(${HEADER} ${VERSION})
 else()
   varok_check_version_header(${PROJECT_SOURCE_DIR}/include/varok/version.h ${PROJECT_VERSION})
+  varok_soversion(${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} VAROK_SOVERSION)
   # Configure again when the header changes, so that the comparison cannot go stale.
   set_property(DIRECTORY APPEND PROPERTY
     CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/varok/version.h)

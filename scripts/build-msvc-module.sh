@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
 # Builds a module as an MSVC-ABI compiler would: clang in MSVC mode, freestanding (no MSVC C++
-# library exists here; tests/msvc_abi/freestanding stands in for the few C++ headers the public
+# library exists here; src/platform/msvc_abi/freestanding stands in for the few C++ headers the public
 # headers include), linked by lld-link with no default library against varok.lib and mingw-w64's
 # import libraries of msvcrt and kernel32. Programs start at ClientMain; DLLs have no entry point.
 # C sources (.c) are compiled as C99 with -pedantic, over tests/msvc_abi/freestanding_c, which
 # stands in for the C headers; a C program's ClientMain is tests/msvc_abi/freestanding_start.c.
 #
-# Usage: build-msvc-module.sh --target TRIPLE --import-libs DIR --include DIR --varok-lib FILE
-#          --out FILE [--dll] [--werror] SOURCE...
+# Usage: build-msvc-module.sh --target TRIPLE --import-libs DIR --include DIR... --varok-lib FILE
+#          --out FILE [--lib FILE...] [--dll] [--werror] SOURCE...
 #   TRIPLE       i686-pc-windows-msvc or x86_64-pc-windows-msvc
 #   import-libs  the mingw-w64 lib folder of that architecture (libmsvcrt.a, libkernel32.a)
 #   include      the varok headers (the source tree's or an installed include folder); more
-#                --include options add more folders
+#                folders may follow, each with --include
+#   lib          a further library, searched before the run-time's import libraries
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-target= import_libs= include= varok_lib= out= dll=false werror=() sources=() more_includes=()
+target= import_libs= includes=() varok_lib= out= dll=false werror=() libs=() sources=()
 while [ $# -gt 0 ]; do
   case $1 in
     --target) target=$2; shift 2 ;;
     --import-libs) import_libs=$2; shift 2 ;;
-    --include) if [ -z "$include" ]; then include=$2; else more_includes+=(-I "$2"); fi; shift 2 ;;
+    --include) includes+=(-I "$2"); shift 2 ;;
+    --lib) libs+=("$2"); shift 2 ;;
     --varok-lib) varok_lib=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --dll) dll=true; shift ;;
@@ -29,9 +31,10 @@ while [ $# -gt 0 ]; do
     *) sources+=("$1"); shift ;;
   esac
 done
-for v in target import_libs include varok_lib out; do
+for v in target import_libs varok_lib out; do
   [ -n "${!v}" ] || { echo "build-msvc-module: --${v//_/-} is required" >&2; exit 2; }
 done
+[ ${#includes[@]} -gt 0 ] || { echo "build-msvc-module: --include is required" >&2; exit 2; }
 
 pick() {
   for tool in "$@"; do command -v "$tool" >/dev/null && { echo "$tool"; return; }; done
@@ -44,9 +47,9 @@ lld_link=${LLD_LINK:-$(pick lld-link-14 lld-link)}
 # Thread-safe local statics would need the MSVC run-time's helpers; these modules have none.
 cxxflags=(--target="$target" -std=c++17 -O1 -g0 -ffreestanding -nostdinc++ -fno-exceptions -fno-rtti
   -fno-threadsafe-statics -ffp-contract=off -Wall -Wextra "${werror[@]}"
-  -isystem "$here/tests/msvc_abi/freestanding" -I "$include" "${more_includes[@]}" -I "$here/tests")
+  -isystem "$here/src/platform/msvc_abi/freestanding" "${includes[@]}" -I "$here/tests")
 cflags=(--target="$target" -std=c99 -pedantic -O1 -g0 -ffreestanding -ffp-contract=off -Wall -Wextra
-  "${werror[@]}" -isystem "$here/tests/msvc_abi/freestanding_c" -I "$include" "${more_includes[@]}" -I "$here/tests")
+  "${werror[@]}" -isystem "$here/tests/msvc_abi/freestanding_c" "${includes[@]}" -I "$here/tests")
 linkflags=(/nodefaultlib /subsystem:console /out:"$out")
 case $target in
   i686-*) cxxflags+=(-msse2 -mfpmath=sse); cflags+=(-msse2 -mfpmath=sse); linkflags+=(/safeseh:no) ;;  # the contract's SSE2 math
@@ -64,5 +67,5 @@ for source in "${sources[@]}"; do
   esac
   objs+=("$obj")
 done
-"$lld_link" "${linkflags[@]}" "${objs[@]}" "$varok_lib" \
+"$lld_link" "${linkflags[@]}" "${objs[@]}" "$varok_lib" "${libs[@]}" \
   "$import_libs/libmsvcrt.a" "$import_libs/libkernel32.a"

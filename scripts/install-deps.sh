@@ -41,8 +41,9 @@ CLIENT_PACKAGES=(
 )
 
 # The Linux presets: the consumer built by clang too, and the .deb packages (CPack's DEB generator
-# runs file and dpkg-shlibdeps; lintian checks the packages), the debugger test (gdb), and the
-# Python package's tests (pytest, on linux-x64).
+# runs file and dpkg-shlibdeps; lintian checks the packages), gdb (the build has it write the
+# printers' layout of the library, and the debugger test runs it), and the Python package's tests
+# (pytest, on linux-x64).
 LINUX_PACKAGES=(
   clang-14
   file
@@ -57,8 +58,10 @@ I686_PACKAGES=(
   g++-multilib
 )
 
-# The Windows presets: the cross compiler, varok.lib (llvm-dlltool) and the MSVC-ABI modules
-# (clang, lld-link), Wine in a 64-bit prefix that runs 32- and 64-bit programs, the zip's check.
+# The Windows presets: the cross compiler, varok.lib (llvm-dlltool), varok_text.lib (clang,
+# llvm-lib) and the MSVC-ABI modules (clang, lld-link), the PDB zips' build by clang with lld and
+# the check of its PDB files (llvm-pdbutil, llvm-readobj), Wine in a 64-bit prefix that runs 32-
+# and 64-bit programs, the zips' check.
 WINDOWS_PACKAGES=(
   clang-14
   llvm-14

@@ -1,6 +1,7 @@
 # Sourced by the scripts that build a client project against an installed preset
-# (check-package.sh, bench-client.sh). installed_preset PRESET STAGE installs build/PRESET into
-# the prefix STAGE and sets what a client build of that preset needs:
+# (check-package.sh, bench-client.sh). installed_preset PRESET STAGE [BUILD] installs
+# build/PRESET (or the build folder BUILD, of the same target) into the prefix STAGE and sets
+# what a client build of that preset needs:
 #   libdir     the installed library's folder        exe      the programs' suffix
 #   version    the project's version (MAJOR.MINOR.PATCH)
 #   windows    true for the Windows presets (their programs run under Wine)
@@ -9,11 +10,11 @@
 # run_installed PROGRAM [ARGS...] runs a client program with the installed library.
 installed_preset() {
   preset=$1 stage=$2
-  local root=$PWD
+  local root=$PWD from=${3:-build/$1}
   # The project's version, as the build was configured with it.
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$from/CMakeCache.txt")
   rm -rf "$stage"
-  cmake --install "build/$preset" --prefix "$stage" >/dev/null
+  cmake --install "$from" --prefix "$stage" >/dev/null
   case $preset in
     windows-x86|windows-x64)
       libdir=$stage/lib exe=.exe windows=true

@@ -33,10 +33,6 @@ ${licence_text}")
 # CPack's DEB generator gives a package with a shared library postinst and postrm scripts that
 # run ldconfig, and offers no way to leave them out but scripts of one's own in their place; the
 # package's ldconfig trigger does the same work, so the calls are redundant, not wrong.
-set(ldconfig_override_runtime
-  "# CPack writes postinst and postrm that call ldconfig, besides the ldconfig trigger.\n"
-  "libvarok0: maintscript-calls-ldconfig [postinst]\n"
-  "libvarok0: maintscript-calls-ldconfig [postrm]\n")
 
 foreach(entry IN LISTS CPACK_VAROK_DEB_PACKAGES)
   string(REPLACE "=" ";" entry "${entry}")
@@ -62,10 +58,17 @@ foreach(entry IN LISTS CPACK_VAROK_DEB_PACKAGES)
       message(FATAL_ERROR "debian_staging: gzip failed on ${file}")
     endif()
   endforeach()
+  set(overrides "")
+  if(component STREQUAL "runtime")
+    set(overrides
+      "# CPack writes postinst and postrm that call ldconfig, besides the ldconfig trigger.\n"
+      "${package}: maintscript-calls-ldconfig [postinst]\n"
+      "${package}: maintscript-calls-ldconfig [postrm]\n")
+  endif()
   # The changelog has one entry, so lintian takes the package for a first upload to Debian, which
   # closes the bug that asked for it. These packages are built outside Debian: there is no such bug.
   file(WRITE "${root}/share/lintian/overrides/${package}"
     "# Built outside Debian: no request for the package (ITP bug) to close.\n"
     "${package}: initial-upload-closes-no-bugs\n"
-    ${ldconfig_override_${component}})
+    ${overrides})
 endforeach()

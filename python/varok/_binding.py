@@ -7,7 +7,6 @@ result is that explicit address; on 32-bit Linux a structure answered in memory,
 calls exactly so.
 """
 import ctypes
-import ctypes.util
 import os
 import struct
 import sys
@@ -67,17 +66,23 @@ assert ctypes.sizeof(NamedValue) == 12 + ctypes.sizeof(ctypes.c_void_p)
 
 _POINTER_BITS = 8 * ctypes.sizeof(ctypes.c_void_p)
 
+# The SONAME of the library this package is written for, which the dynamic loader searches for
+# by itself: while the major version is 0 each minor version has its own (libvarok.so.0.MINOR),
+# so a package of 0.2 never loads a 0.3 library installed beside it.
+SONAME = "libvarok.so.0.2"
+
 
 def _library_path():
     """The library to load: VAROK_LIBRARY; else the one installed beside this package by
-    `cmake --install` (_location.py, written then); else the system's libvarok.so.0."""
+    `cmake --install` (_location.py, written then); else the system's library of this version's
+    SONAME."""
     if os.environ.get("VAROK_LIBRARY"):
         return os.environ["VAROK_LIBRARY"]
     try:
         from . import _location
         return os.path.normpath(os.path.join(os.path.dirname(__file__), _location.LIBRARY))
     except ImportError:
-        return ctypes.util.find_library("varok") or "libvarok.so.0"
+        return SONAME
 
 
 if not sys.platform.startswith("linux"):

@@ -6,13 +6,19 @@
 
 #include "varok/config.h"
 
-#if VRK_PLATFORM_WINDOWS
+#if VRK_PLATFORM_WINDOWS && VRK_MSVC_ABI
+// Only the text readers are compiled in MSVC's ABI (varok_text.lib), and they need no lock.
+#include "platform/msvc_abi/msvc_abi_platform.h"
+#elif VRK_PLATFORM_WINDOWS
 #include "platform/win32/win32_platform.h"
-#else
-#include "platform/posix/posix_platform.h"
-#endif
-
+// After the names they use.
 #include "platform/critical_section.h"
 #include "platform/slim_lock.h"
+#else
+#include "platform/posix/posix_platform.h"
+// After the names they use.
+#include "platform/critical_section.h"
+#include "platform/slim_lock.h"
+#endif
 
 #endif  // VAROK_SRC_PLATFORM_PLATFORM_H

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Prints the values of printer_subjects in GDB and compares each answer with the expected text.
 
-Two runs, each against the build installed into a prefix of its own:
-  auto-load  the installed tree as it is: GDB, confined to the prefix's auto-load directory,
-             must find and load the printers by itself when the program loads libvarok.so,
-             and leave no compiled module behind in the tree;
-  stripped   installed with --strip, auto-loading off, the printers loaded with `source`: the
-             library has no debug information, so guts values fall back to kind and pointer.
-An expected file has one line per expression, `EXPRESSION => ANSWER`, the answer being what GDB
-prints after "$N = "; in an answer, <address> stands for any hexadecimal address. A line that
-begins with "set " is a GDB setting for the lines that follow.
+Against a build, three runs, the first two against the build installed into a prefix of its own:
+  auto-load   the installed tree as it is: GDB, confined to the prefix's auto-load directory,
+              must find and load the printers by itself when the program loads libvarok.so,
+              and leave no compiled module behind in the tree;
+  stripped    installed with --strip, auto-loading off, the printers loaded with `source`: the
+              library has no debug information, and the printers read its objects by the
+              layout that the build installed;
+  build tree  the build's own library, the printers of the source tree loaded with `source`:
+              no layout file beside them, so they read the layout from the library's debug
+              information.
+With --system, one run against what is installed on the machine (the .deb packages), GDB as
+it is set up there. Every run must answer alike: the expected file holds one line per
+expression, `EXPRESSION => ANSWER`, the answer being what GDB prints after "$N = "; in an
+answer, <address> stands for any hexadecimal address. A line that begins with "set " is a GDB
+setting for the lines that follow.
 """
 
 import argparse
@@ -18,6 +24,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 # Run inside GDB at the breakpoint: prints each expression with the `print` command and writes
 # the answers, one a line, between markers (GDB's own messages go around them).
@@ -80,15 +87,18 @@ def library_folder(prefix):
     sys.exit("no libvarok.so installed under %s" % prefix)
 
 
-def run_gdb(args, prefix, cases, loading):
-    script = os.path.join(prefix, "print_all.py")
+def run_gdb(args, work, library_folder, cases, loading):
+    os.makedirs(work, exist_ok=True)
+    script = os.path.join(work, "print_all.py")
     with open(script, "w", encoding="utf-8") as out:
         out.write("EXPRESSIONS = %r\n" % [expression for expression, _ in cases])
         out.write(PRINT_ALL)
     command = [args.gdb, "-nx", "-batch", "-iex", "set debuginfod enabled off"]
     command += loading
     command += ["-ex", "break Inspect", "-ex", "run", "-ex", "up", "-x", script, args.program]
-    environment = dict(os.environ, LD_LIBRARY_PATH=library_folder(prefix), LC_ALL="C.UTF-8")
+    environment = dict(os.environ, LC_ALL="C.UTF-8")
+    if library_folder:
+        environment["LD_LIBRARY_PATH"] = library_folder
     environment.pop("PYTHONDONTWRITEBYTECODE", None)  # as on a user's machine
     result = subprocess.run(command, env=environment, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, encoding="utf-8", timeout=120)
@@ -116,37 +126,57 @@ def check(name, cases, answers):
     return failures
 
 
+def no_compiled_modules(name, tree):
+    """Loading leaves nothing in an installed tree (a package owns its files)."""
+    failures = 0
+    for folder, _, _ in os.walk(tree):
+        if os.path.basename(folder) == "__pycache__":
+            print("%s: loading the printers left %s" % (name, folder))
+            failures += 1
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("gdb", "cmake", "build", "program", "work", "expected", "expected-stripped"):
+    for option in ("gdb", "program", "expected"):
         parser.add_argument("--" + option, required=True)
+    for option in ("cmake", "build", "work", "source"):
+        parser.add_argument("--" + option)
+    parser.add_argument("--system", action="store_true")
     args = parser.parse_args()
     if not args.gdb or args.gdb.endswith("-NOTFOUND"):
         print("gdb not found: the printers are not checked")
         return 0
+    cases = read_expected(args.expected)
+
+    if args.system:
+        answers = run_gdb(args, tempfile.mkdtemp(), None, cases, [])
+        return 1 if check("installed", cases, answers) else 0
 
     failures = 0
     prefix = os.path.join(args.work, "auto-load")
     install(args, prefix, strip=False)
-    cases = read_expected(args.expected)
     # Only the prefix's auto-load directory is searched, and only the prefix is trusted: the
     # printers come from the installed script or not at all.
     scripts = os.path.join(prefix, "share/gdb/auto-load")
     auto_load = ["-iex", "set auto-load scripts-directory " + scripts,
                  "-iex", "set auto-load safe-path " + prefix]
-    failures += check("auto-load", cases, run_gdb(args, prefix, cases, auto_load))
-    # Loading leaves nothing in the installed tree (a package owns its files).
-    for folder, _, _ in os.walk(prefix):
-        if os.path.basename(folder) == "__pycache__":
-            print("auto-load: loading the printers left %s" % folder)
-            failures += 1
+    answers = run_gdb(args, prefix, library_folder(prefix), cases, auto_load)
+    failures += check("auto-load", cases, answers)
+    failures += no_compiled_modules("auto-load", prefix)
 
     prefix = os.path.join(args.work, "stripped")
     install(args, prefix, strip=True)
-    cases = read_expected(args.expected_stripped)
     by_hand = ["-iex", "set auto-load python-scripts off",
                "-ex", "source " + os.path.join(prefix, "share/varok/gdb/varok_printers.py")]
-    failures += check("stripped", cases, run_gdb(args, prefix, cases, by_hand))
+    answers = run_gdb(args, prefix, library_folder(prefix), cases, by_hand)
+    failures += check("stripped", cases, answers)
+
+    in_tree = ["-iex", "set auto-load python-scripts off",
+               "-ex", "source " + os.path.join(args.source, "tools/gdb/varok_printers.py")]
+    answers = run_gdb(args, os.path.join(args.work, "build-tree"),
+                      library_folder(os.path.join(args.build, "lib")), cases, in_tree)
+    failures += check("build tree", cases, answers)
     return 1 if failures else 0
 
 

@@ -7,7 +7,10 @@
 
 #include "varok/astring.h"
 #include "varok/exports.h"
+#include "varok/guts_ptr.h"
+#include "varok/name_map.h"
 #include "varok/named_value.h"
+#include "varok/text.h"
 #include "varok/vardata.h"
 
 using namespace varok;
@@ -28,9 +31,9 @@ VarData SequenceOf(std::initializer_list<VarData> elements) {
   return VarData::Adopt(KindSequence, sequence);
 }
 
-// A guts class of the client's own: the printers name it and show its pointer, reading nothing
-// of it. Never deleted: it lives in main's frame.
-class ClientBytes final : public IVarDataRaw {
+// Byte blocks of the client's own: the printers name their class and show their pointer, reading
+// nothing of them. Never deleted: they live in main's frame.
+class ClientRaw : public IVarDataRaw {
  public:
   HRESULT VRK_STDCALL QueryInterface(const GUID&, void** out) override {
     *out = nullptr;
@@ -48,10 +51,18 @@ class ClientBytes final : public IVarDataRaw {
   }
 };
 
+class ClientBytes final : public ClientRaw {};
+
 // Where the debugger stops; it must stay a call of its own.
 [[gnu::noinline]] void Inspect() { asm volatile("" ::: "memory"); }
 
 }  // namespace
+
+// A client's class that has the full name of one of the library's own: the printers tell them
+// apart by the module that holds the class's table, so this one shows by its pointer too.
+namespace varok {
+class RawGuts final : public ClientRaw {};
+}  // namespace varok
 
 int main() {
   VarData empty;
@@ -75,6 +86,13 @@ int main() {
   VarData february29 = VarData::Time(60 * kNanosecondsPerDay + 3 * kNanosecondsPerSecond);
   VarData duration = VarData::Time(750 * kNanosecondsPerSecond + kNanosecondsPerSecond / 4);
   VarData narrow = Ansi("say \"hi\"\tthere");
+  // Texts inside their object and after it: the empty text, the longest that fill the object's
+  // room on i686 (15 bytes) and on x86_64 (19 bytes, a text after the object on i686), and one
+  // too long for either.
+  VarData emptyText = Ansi("");
+  VarData fifteen = Ansi("fifteen letters");
+  VarData nineteen = Ansi("nineteen characters");
+  VarData longer = Ansi("a text too long to lie inside its object");
   VarData wide = VarData::Adopt(KindUnicode, NewUnicodeGuts(u"gr\u00fc\u00dfe \u20ac \U0001F600"));
   VarData nullText = VarData::Adopt(KindAnsi, nullptr);
   // A KindMissing value beyond the end is not stored, so the gap before the boolean holds one.
@@ -82,11 +100,17 @@ int main() {
       SequenceOf({VarData::Double(1.5), Ansi("two"), VarData::Missing(), VarData::Bool(true)});
   const uint8_t bytes[] = {0xde, 0xad, 0xbe, 0xef, 0x00};
   VarData raw = VarData::Adopt(kRawKind, NewRawGuts(bytes, sizeof bytes));
+  // Longer than the 16 bytes shown: the first 16, then a mark that more follow.
+  uint8_t counting[20];
+  for (uint8_t i = 0; i < sizeof counting; ++i) counting[i] = static_cast<uint8_t>(i * 17);
+  VarData longRaw = VarData::Adopt(kRawKind, NewRawGuts(counting, sizeof counting));
   const VarData held = Ansi("inside");
   VarData cell = VarData::Adopt(kCellKind, NewCellGuts(7, 0x12345, &held));
 
   ClientBytes clientBytes;
   VarData client = VarData::Adopt(kRawKind, &clientBytes);
+  RawGuts namesake;
+  VarData sameName = VarData::Adopt(kRawKind, &namesake);
   // A value whose guts pointer leads nowhere, as an uninitialised one may: never destroyed.
   alignas(4) unsigned char danglingBytes[sizeof(VarData)] = {};
   const uint32_t danglingType = KindAnsi;
@@ -118,6 +142,26 @@ int main() {
   SIMapInsert(members, &price, 0);
   SIMapInsert(members, &qty, 1);
   NamedValue trade(table, members);
+
+  // The inline layer's handles. `operations` points at the string's second interface, which
+  // lies after the first inside the object.
+  GutsPtr<IVarDataAnsi> owned = GutsPtr<IVarDataAnsi>::Adopt(NewAnsiGuts("held text"));
+  GutsPtr<IAnsiGuts> operations = owned.As<IAnsiGuts>();
+  GutsPtr<IVarDataSequence> pair = GutsPtr<IVarDataSequence>::Adopt(NewVectorGuts());
+  pair->SetAt(0, VarData::Double(0.5));
+  pair->SetAt(1, Ansi("b"));
+  GutsPtr<IVarDataRaw> noGuts;
+  NameMap columns{"Price", "Qty"};
+  // A key too long to lie inside the map's entry: its characters are a block of their own.
+  NameMap longName{"a member name of more than fifteen characters"};
+  NameMap movedTo{"Left"};
+  NameMap movedFrom{"Right"};
+  movedTo = static_cast<NameMap&&>(movedFrom);
+  [[maybe_unused]] FoundIndex qtyIndex = columns.Find("qty");
+  [[maybe_unused]] FoundIndex absent = columns.Find("Discount");
+  [[maybe_unused]] TimeReading hours = ReadTime("25:00:00");
+  [[maybe_unused]] TimeReading noon = ReadTime("12/31/1999 12:00");
+  [[maybe_unused]] TimeReading nothing = ReadTime("soon");
 
   Inspect();
 

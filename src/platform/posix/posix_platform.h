@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "platform/system_time.h"
 #include "varok/platform_layer.h"
 
 namespace varok {
@@ -107,17 +108,7 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
 
 // --- time, diagnostics, COM -------------------------------------------------------------------
 
-struct SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
-};
-void GetLocalTime(SYSTEMTIME* time);
+void GetLocalTime(SYSTEMTIME* time);  // SYSTEMTIME: platform/system_time.h
 
 // Sends the text to the debug output sink.
 void OutputDebugStringA(const char* text);
