@@ -74,6 +74,26 @@
 #define VRK_RAISE(error) __builtin_trap()
 #endif
 
+// VRK_CLAIM_FOR_COUNT(guts): a hint, before a count change through the object's table, to fetch
+// the object's first cache line for writing. A count change reads the table pointer and then
+// changes the count, which lies on the same line: with the line taken by another core's count
+// change, the read would fetch it shared and the change fetch it again; asked for writing first,
+// it comes once. x86's PREFETCHW; processors without it of their own (Intel's before Broadwell)
+// run its encoding as a no-op. Nothing on other processors. Only a hint: no answer depends on it.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
+#define VRK_CLAIM_FOR_COUNT(guts) __asm__ volatile("prefetchw %0" : : "m"(*(const char*)(guts)))
+#elif defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64))
+#define VRK_CLAIM_FOR_COUNT(guts) _m_prefetchw((const void*)(guts))
+#ifdef __cplusplus
+extern "C" void _m_prefetchw(volatile const void*);
+#else
+void _m_prefetchw(volatile const void*);
+#endif
+#pragma intrinsic(_m_prefetchw)
+#else
+#define VRK_CLAIM_FOR_COUNT(guts) ((void)0)
+#endif
+
 // Interface methods use COM's convention on Windows and the default member convention elsewhere.
 #if VRK_PLATFORM_WINDOWS
 #define VRK_STDCALL __stdcall

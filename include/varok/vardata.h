@@ -243,12 +243,16 @@ class VarData {
     return v;
   }
   void AddRefGuts() const {
-    if ((type & GutsFlag) && payload.guts) payload.guts->AddRef();
+    if ((type & GutsFlag) && payload.guts) {
+      VRK_CLAIM_FOR_COUNT(payload.guts);  // threads copying one value fetch its line once
+      payload.guts->AddRef();
+    }
   }
   void ReleaseGuts() {
     if ((type & GutsFlag) && payload.guts) {
       IVarDataGuts* guts = payload.guts;
       payload.guts = nullptr;
+      VRK_CLAIM_FOR_COUNT(guts);
       guts->Release();
     }
   }
