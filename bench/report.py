@@ -371,7 +371,11 @@ def combine(args):
         if not os.path.exists(path):  # a filtered run may leave a program without a match
             continue
         with open(path) as f:
-            runs[name] = json.load(f)
+            data = json.load(f)
+        if name in runs:  # a run taken by more than one process: its comparisons together
+            runs[name]["benchmarks"] += data["benchmarks"]
+        else:
+            runs[name] = data
     with open(args.out, "w") as f:
         json.dump({"runs": runs}, f, indent=1)
         f.write("\n")

@@ -35,8 +35,16 @@ run() { "$@" || [ "$full" = no ]; }
 run build/bench/bin/varok_bench "${common[@]}" --benchmark_out="$runs/x86_64.json" --benchmark_out_format=json "$@"
 # On i686 the internal run covers the number texts.
 run build/bench-x86/bin/varok_bench "${common[@]}" --benchmark_filter='^numbers/' --benchmark_out="$runs/i686.json" "$@"
-run bash scripts/bench-client.sh linux-x64 "${common[@]}" --benchmark_out="$runs/client-x86_64.json" "$@"
-run bash scripts/bench-client.sh linux-x86 "${common[@]}" --benchmark_out="$runs/client-i686.json" "$@"
+# The memory comparisons of the Linux clients run in a process of their own, before any thread has
+# run in it: in a process whose threads have come and gone, the heap's statistics now and then
+# count a block of its own bookkeeping in a round (16 bytes over 100,000 values), which a bound
+# at an exact number of bytes per value reads as a larger value.
+for client in linux-x64=client-x86_64 linux-x86=client-i686; do
+  run bash scripts/bench-client.sh "${client%%=*}" "${common[@]}" --benchmark_filter='^(?!memory/)' \
+    --benchmark_out="$runs/${client#*=}.json" "$@"
+  run bash scripts/bench-client.sh "${client%%=*}" "${common[@]}" --benchmark_filter='^memory/' \
+    --benchmark_out="$runs/${client#*=}-memory.json" "$@"
+done
 # Under Wine the program sees its output file through the Z: drive.
 run bash scripts/bench-client.sh windows-x86 "${common[@]}" --benchmark_out="Z:$runs/client-wine.json" "$@"
 # On windows-x64 the memory comparisons only: bytes of Wine's heap, which no target is set for.
@@ -45,6 +53,7 @@ run bash scripts/bench-client.sh windows-x64 "${common[@]}" --benchmark_filter='
 
 list=()
 for run in client-x86_64 client-i686 client-wine client-wine64 x86_64 i686; do list+=("$run=$runs/$run.json"); done
+list+=("client-x86_64=$runs/client-x86_64-memory.json" "client-i686=$runs/client-i686-memory.json")
 if [ "$full" = yes ]; then
   /usr/bin/python3 bench/report.py combine bench/results.json "${list[@]}"
   /usr/bin/python3 bench/report.py report bench/results.json --readme bench/README.md --summary README.md \
