@@ -94,6 +94,21 @@ void _m_prefetchw(volatile const void*);
 #define VRK_CLAIM_FOR_COUNT(guts) ((void)0)
 #endif
 
+// One UTF-16 code unit, as the C face (varok/varok.h) names it: wchar_t on Windows; elsewhere
+// char16_t in C++ and its C11 equal, uint16_t, in C (so that u"..." literals fit where the
+// compiler has them). C++ code has varok::WideChar, the same type.
+#if VRK_PLATFORM_WINDOWS
+#define VRK_WIDE_CHAR wchar_t
+#elif defined(__cplusplus)
+#define VRK_WIDE_CHAR char16_t
+#else
+#define VRK_WIDE_CHAR uint16_t
+#endif
+
+// Whether the library exports the thread functions of its own platform layer
+// (varok/platform_layer.h, and their C names): on Linux; on Windows, Win32's own serve instead.
+#define VRK_EXPORTS_PLATFORM_LAYER (!VRK_PLATFORM_WINDOWS)
+
 // Interface methods use COM's convention on Windows and the default member convention elsewhere.
 #if VRK_PLATFORM_WINDOWS
 #define VRK_STDCALL __stdcall
@@ -186,11 +201,7 @@ void _m_prefetchw(volatile const void*);
 namespace varok {
 
 // One UTF-16 code unit.
-#if VRK_PLATFORM_WINDOWS
-using WideChar = wchar_t;
-#else
-using WideChar = char16_t;
-#endif
+using WideChar = VRK_WIDE_CHAR;
 static_assert(sizeof(WideChar) == 2, "WideChar must be a 16-bit code unit");
 
 // Opaque, pointer-sized handle of a waitable object (a thread handle for the registry).

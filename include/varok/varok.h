@@ -72,15 +72,8 @@ typedef int32_t VrkHRESULT;
 #define VRK_S_OK ((VrkHRESULT)0)
 #define VRK_E_NOINTERFACE ((VrkHRESULT)0x80004002u)
 
-// One UTF-16 code unit: wchar_t on Windows; elsewhere char16_t in C++ and its C11 equal,
-// uint16_t, in C (so that u"..." literals fit where the compiler has them).
-#if VRK_PLATFORM_WINDOWS
-typedef wchar_t VrkWideChar;
-#elif defined(__cplusplus)
-typedef char16_t VrkWideChar;
-#else
-typedef uint16_t VrkWideChar;
-#endif
+// One UTF-16 code unit (VRK_WIDE_CHAR in varok/config.h).
+typedef VRK_WIDE_CHAR VrkWideChar;
 
 // An opaque, pointer-sized handle of a waitable object.
 typedef void* VrkHANDLE;
@@ -418,7 +411,7 @@ VRK_API void VRK_CDECL VDTAddFormat(const VrkNamedValue* format, int32_t acceptE
 VRK_API bool VRK_CDECL VDTCheckFormat(const char* name, const VrkNamedValue* value);
 VRK_API void VRK_CDECL VDTClearFormats(void);
 
-#if !VRK_PLATFORM_WINDOWS
+#if VRK_EXPORTS_PLATFORM_LAYER
 // The platform layer of libvarok.so (varok/platform_layer.h) under C names of its own: threads
 // whose handles the thread registry can wait for. On Windows use CreateThread (with
 // CREATE_SUSPENDED, then ResumeThread), WaitForSingleObject and CloseHandle.
